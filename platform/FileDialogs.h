@@ -1,0 +1,25 @@
+#pragma once
+// The modal file-open and file-save dialogs.
+#include <functional>
+#include <optional>
+#include <string>
+
+struct FileDialogSettings {
+    std::string Title;       // Windows-1252; empty: the dialog's own title
+    // In the class library's form, Windows-1252: "Hotkey files (*.zbr)|*.zbr|All files (*.*)|*.*";
+    // several patterns of one entry are separated by ';'. The first entry is active.
+    std::string Filter;
+    std::string DefaultExt;  // without the dot, e.g. "zbr"; appended to a name typed without one
+    std::string InitialDir;  // native path; empty: the proposed file's directory or the current one
+    std::string FileName;    // native path or bare name proposed in the name field
+    bool FileMustExist = false;
+    bool OverwritePrompt = false;
+};
+
+// The chosen file as a native path (UTF-8), or nullopt when the user cancelled.
+std::optional<std::string> ExecuteOpenDialog(const FileDialogSettings& settings);
+std::optional<std::string> ExecuteSaveDialog(const FileDialogSettings& settings);
+
+// Tests answer file dialogs through this hook; an empty hook restores the real dialogs.
+using FileDialogHook = std::function<std::optional<std::string>(bool save, const FileDialogSettings& settings)>;
+void SetFileDialogHook(FileDialogHook hook);
