@@ -1,0 +1,36 @@
+#pragma once
+// The current hotkey file: the one THotKeyFile in memory and the name a save writes.
+// Everybody reads the globals each time and keeps no pointer into HotKeyFile: a load
+// replaces it.
+#include "hotkeys/HotKeys.h"
+
+#include <memory>
+#include <string>
+
+extern std::unique_ptr<THotKeyFile> HotKeyFile;  // never null between initialize and finalize
+extern std::string HotKeyFileName;               // native file name (UTF-8 on this platform)
+
+// The default file: "KeyList.ZBR" in the program's directory.
+std::string DefaultHotKeyFileName();
+
+// If HotKeyFileName exists, its contents become HotKeyFile; otherwise nothing changes.
+// A load that fails throws and leaves HotKeyFile as it was.
+void LoadHotKeyFile();
+// Writes HotKeyFile to HotKeyFileName, creating or overwriting it.
+void SaveHotKeyFile();
+
+// The name the command-line argument stands for: ".zbr" added when it has no extension,
+// the program's directory put in front when it has no directory part.
+std::string CommandLineFileName(const std::string& argument);
+// Makes the file named by the argument current and loads it; an empty argument does nothing.
+void LoadCommandLineFile(const std::string& firstArgument);
+// The same with the first argument of the running application (further ones are ignored).
+void LoadCommandLineFile();
+
+// Registers THotKeyCommand, THotZabro and THotKeyFile, in this order.
+void RegisterHotKeyClasses();
+// Registers the classes, names the default file, creates an empty HotKeyFile and loads
+// the default file when it exists.
+void HotKeysInitialize();
+// Frees HotKeyFile without saving.
+void HotKeysFinalize();

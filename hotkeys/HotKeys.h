@@ -1,0 +1,79 @@
+#pragma once
+// The persistent hotkey records: a command, a hotkey with its commands, and the
+// root object of a hotkey file.
+#include "hotkeys/ShortCut.h"
+#include "persist/ID.h"
+#include "persist/ListEntry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One command of a hotkey: a command line and the window mode of the program it starts.
+class THotKeyCommand : public TSimpleListEntry {
+public:
+    static constexpr int32_t Code = 201;
+
+    std::string CommandLine;  // Windows-1252
+    int32_t ExecMode = 0;     // 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate)
+
+    void Store(TObjectStream& stream) const override;
+    void Load(TObjectStream& stream) override;
+    void CopyTo(TStreamableObject& dest) const override;
+    int32_t GetRegistrationCode() const override { return Code; }
+    const char* ClassName() const override { return "THotKeyCommand"; }
+
+    // Starts the command line with the show code of ExecMode; a failed start is ignored.
+    void ExecuteCommand() const;
+};
+
+// The show code for an ExecMode (SW_* values); modes outside 0 to 4 show normally.
+unsigned ShowCodeForExecMode(int32_t execMode);
+
+// One hotkey: a name, a key combination and its commands in ascending ID order.
+class THotZabro : public TSimpleListEntry {
+public:
+    static constexpr int32_t Code = 155;
+
+    THotZabro();
+    ~THotZabro() override;
+
+    TShortCut ShortCut = 0;
+    std::unique_ptr<TIDList> Commands;  // of THotKeyCommand; never null
+    uint16_t Atom = 0;                  // run time only: never stored, never copied
+
+    void Store(TObjectStream& stream) const override;
+    // Rejects a command list that is not a TIDList of THotKeyCommand (invalid conversion).
+    void Load(TObjectStream& stream) override;
+    // Replaces the target's commands by copies of these; the target keeps its Atom.
+    void CopyTo(TStreamableObject& dest) const override;
+    int32_t GetRegistrationCode() const override { return Code; }
+    const char* ClassName() const override { return "THotZabro"; }
+    // Name + " (" + ShortCutText(ShortCut) + ")" for every index.
+    void GetDescription(int index, std::string& text) const override;
+
+    // Starts every command, first to last; a failed start does not stop the others.
+    void ExecuteHotKey() const;
+    THotKeyCommand* CommandAt(int32_t index) const;
+};
+
+// The root object of a hotkey file: the hotkeys and the one option.
+class THotKeyFile : public TStreamableObject {
+public:
+    static constexpr int32_t Code = 156;
+
+    THotKeyFile();
+    ~THotKeyFile() override;
+
+    bool MinimizeAtStartup = false;
+    std::unique_ptr<TIDList> HotKeyList;  // of THotZabro; never null
+
+    void Store(TObjectStream& stream) const override;
+    // Rejects a hotkey list that is not a TIDList of THotZabro (invalid conversion).
+    void Load(TObjectStream& stream) override;
+    void CopyTo(TStreamableObject& dest) const override;
+    int32_t GetRegistrationCode() const override { return Code; }
+    const char* ClassName() const override { return "THotKeyFile"; }
+
+    THotZabro* HotKeyAt(int32_t index) const;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The shortcut word: a Windows virtual-key code in the low byte and one bit per
+// modifier. 0 means no key; there is no bit for the logo key.
+#include <cstdint>
+#include <string>
+
+using TShortCut = uint16_t;
+
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+// A set of modifiers, as the key events of the dialogs give them.
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1;
+constexpr TShiftState ssCtrl = 2;
+constexpr TShiftState ssAlt = 4;
+
+// 0 when key is above 255.
+TShortCut MakeShortCut(uint16_t key, TShiftState shift);
+// key gets word AND 0x1FFF; shift the modifiers of bits 13 to 15.
+void SplitShortCut(TShortCut word, uint16_t& key, TShiftState& shift);
+// The display text (Windows-1252), e.g. "Strg+Alt+E"; empty when the key has no name.
+std::string ShortCutText(TShortCut word);
