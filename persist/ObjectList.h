@@ -1,0 +1,75 @@
+#pragma once
+// Owning persistent lists. TSortedObjectList keeps the order of its elements' Compare; among
+// equal keys the most recently added comes first.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "persist/StreamableObject.h"
+
+class TObjectList : public TStreamableObject {
+public:
+    static constexpr int32_t Code = 100;
+
+    int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+    TStreamableObject* At(int32_t index) const;
+    template <class T>
+    T* AtAs(int32_t index) const {
+        return &CheckedCastPtr<T>(At(index));
+    }
+
+    virtual void Add(std::unique_ptr<TStreamableObject> object);
+    virtual void AtInsert(int32_t index, std::unique_ptr<TStreamableObject> object);
+    // Several elements in the order they would be added one by one; lists that sort
+    // override it to do so without quadratic cost.
+    virtual void AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects);
+
+    std::unique_ptr<TStreamableObject> AtDelete(int32_t index);
+    void AtFree(int32_t index);
+    virtual std::unique_ptr<TStreamableObject> Remove(TStreamableObject* object);
+    std::vector<std::unique_ptr<TStreamableObject>> DeleteAll();
+    void FreeAll();
+    void ForEach(const std::function<void(TStreamableObject&)>& action) const;
+    TStreamableObject* Prev();
+
+    void Store(TObjectStream& stream) const override;
+    void Load(TObjectStream& stream) override;
+    void CopyTo(TStreamableObject& dest) const override;
+    int32_t GetRegistrationCode() const override { return Code; }
+    const char* ClassName() const override { return "TObjectList"; }
+
+    int32_t Current = -1;
+
+protected:
+    // The unsorted insertion, for descendants that choose the position themselves.
+    void PlainInsert(int32_t index, std::unique_ptr<TStreamableObject> object);
+    void PlainAdd(std::unique_ptr<TStreamableObject> object);
+
+    template <class T>
+    static T& CheckedCastPtr(TStreamableObject* object);
+
+    std::vector<std::unique_ptr<TStreamableObject>> Items;
+};
+
+class TSortedObjectList : public TObjectList {
+public:
+    // True when found: position is the first of the run of equal elements, Current one below.
+    bool Search(const TCompareableObject& key, int32_t& position);
+
+    void Add(std::unique_ptr<TStreamableObject> object) override;
+    // The index is ignored: an insertion can never break the order.
+    void AtInsert(int32_t index, std::unique_ptr<TStreamableObject> object) override;
+    void AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) override;
+    const char* ClassName() const override { return "TSortedObjectList"; }
+
+protected:
+    // Checks (and for identifier lists prepares) an element before it is sorted in.
+    virtual const TCompareableObject& Admit(TStreamableObject& object);
+};
+
+#include "platform/Exception.h"
+
+template <class T>
+T& TObjectList::CheckedCastPtr(TStreamableObject* object) {
+    return CheckedCast<T>(*object);
+}

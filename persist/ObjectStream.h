@@ -1,0 +1,64 @@
+#pragma once
+// The in-memory byte buffer every persistent record is written to and read from, moved to
+// or from a file in one step. Little-endian primitives; records are positional.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "persist/StreamableObject.h"
+#include "platform/Exception.h"
+
+class TObjectStream {
+public:
+    static constexpr int32_t DefaultSize = 16384;
+    // Deeper nesting than any valid file has ends a load instead of exhausting the stack.
+    static constexpr int MaxNesting = 64;
+
+    explicit TObjectStream(int32_t initialSize = DefaultSize);
+
+    // Replaces the buffer by the whole file; on an error the buffer is unchanged.
+    void LoadFromFile(const std::string& nativeName);
+    // Writes the whole buffer. The new content goes beside the old file and replaces it
+    // only when all of it is written, so the file is either the old one or the new one.
+    void SaveToFile(const std::string& nativeName) const;
+
+    void WriteInteger(int32_t value);
+    void WriteSmallInt(int16_t value);
+    void WriteWord(uint16_t value);
+    void WriteByte(uint8_t value);
+    void WriteBoolean(bool value);
+    void WriteString(const std::string& text);
+    void WriteObject(const TStreamableObject& object);
+
+    // Reading past the end of the data is the read error.
+    int32_t ReadInteger();
+    int16_t ReadSmallInt();
+    uint16_t ReadWord();
+    uint8_t ReadByte();
+    bool ReadBoolean();
+    std::string ReadString();
+    std::unique_ptr<TStreamableObject> ReadObject();
+    // An object of another class than T is the invalid-conversion error; it is released.
+    template <class T>
+    std::unique_ptr<T> ReadObjectAs() {
+        std::unique_ptr<TStreamableObject> object = ReadObject();
+        T* typed = dynamic_cast<T*>(object.get());
+        if (!typed) RaiseInvalidCast();
+        object.release();
+        return std::unique_ptr<T>(typed);
+    }
+
+    const std::vector<uint8_t>& Bytes() const { return Buffer; }
+    void SetBytes(std::vector<uint8_t> bytes);
+    size_t Position() const { return Pos; }
+    size_t Remaining() const { return Pos < Buffer.size() ? Buffer.size() - Pos : 0; }
+
+private:
+    void Write(const void* data, size_t size);
+    void Read(void* data, size_t size);
+
+    std::vector<uint8_t> Buffer;
+    size_t Pos = 0;
+    int Nesting = 0;
+};
