@@ -1,0 +1,127 @@
+#include "hotkeys/HotKeys.h"
+
+#include "persist/ObjectStream.h"
+#include "platform/Exception.h"
+#include "platform/WinExec.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int32_t RecordVersion = 100;
+
+// A list read from a file must hold only the records its owner expects; anything else
+// would be taken for a command or a hotkey later on.
+template <class Element>
+std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream) {
+    std::unique_ptr<TIDList> list = stream.ReadObjectAs<TIDList>();
+    for (int32_t i = 0; i < list->Count(); ++i) {
+        if (!dynamic_cast<Element*>(list->At(i))) RaiseInvalidCast();
+    }
+    return list;
+}
+
+}  // namespace
+
+// ---- THotKeyCommand ----
+
+void THotKeyCommand::Store(TObjectStream& stream) const {
+    TSimpleListEntry::Store(stream);
+    stream.WriteInteger(RecordVersion);
+    stream.WriteString(CommandLine);
+    stream.WriteInteger(ExecMode);
+}
+
+void THotKeyCommand::Load(TObjectStream& stream) {
+    TSimpleListEntry::Load(stream);
+    stream.ReadInteger();  // record version: any value reads the same
+    CommandLine = stream.ReadString();
+    ExecMode = stream.ReadInteger();
+}
+
+void THotKeyCommand::CopyTo(TStreamableObject& dest) const {
+    auto& target = CheckedCast<THotKeyCommand>(dest);
+    TSimpleListEntry::CopyTo(dest);
+    target.CommandLine = CommandLine;
+    target.ExecMode = ExecMode;
+}
+
+unsigned ShowCodeForExecMode(int32_t execMode) {
+    switch (execMode) {
+    case 1: return SW_SHOWMAXIMIZED;
+    case 2: return SW_SHOWMINIMIZED;
+    case 3: return SW_SHOWNA;
+    case 4: return SW_SHOWMINNOACTIVE;
+    default: return SW_SHOWNORMAL;  // 0, and any value a foreign file may hold
+    }
+}
+
+void THotKeyCommand::ExecuteCommand() const { WinExec(CommandLine, ShowCodeForExecMode(ExecMode)); }
+
+// ---- THotZabro ----
+
+THotZabro::THotZabro() : Commands(std::make_unique<TIDList>()) {}
+THotZabro::~THotZabro() = default;
+
+void THotZabro::Store(TObjectStream& stream) const {
+    TSimpleListEntry::Store(stream);
+    stream.WriteInteger(RecordVersion);
+    stream.WriteWord(ShortCut);
+    stream.WriteObject(*Commands);
+}
+
+void THotZabro::Load(TObjectStream& stream) {
+    TSimpleListEntry::Load(stream);
+    stream.ReadInteger();  // record version
+    ShortCut = stream.ReadWord();
+    Commands = ReadListOf<THotKeyCommand>(stream);
+}
+
+void THotZabro::CopyTo(TStreamableObject& dest) const {
+    auto& target = CheckedCast<THotZabro>(dest);
+    TSimpleListEntry::CopyTo(dest);
+    target.ShortCut = ShortCut;
+    Commands->CopyTo(*target.Commands);
+}
+
+void THotZabro::GetDescription(int /*index*/, std::string& text) const {
+    text = Name + " (" + ShortCutText(ShortCut) + ")";
+}
+
+THotKeyCommand* THotZabro::CommandAt(int32_t index) const { return Commands->AtAs<THotKeyCommand>(index); }
+
+void THotZabro::ExecuteHotKey() const {
+    const int32_t count = Commands->Count();
+    for (int32_t i = 0; i < count && i < Commands->Count(); ++i) {
+        try {
+            CommandAt(i)->ExecuteCommand();
+        } catch (const std::exception&) {
+            // A start that fails (even for want of memory) is skipped; the next one runs.
+        }
+    }
+}
+
+// ---- THotKeyFile ----
+
+THotKeyFile::THotKeyFile() : HotKeyList(std::make_unique<TIDList>()) {}
+THotKeyFile::~THotKeyFile() = default;
+
+void THotKeyFile::Store(TObjectStream& stream) const {
+    stream.WriteInteger(RecordVersion);
+    stream.WriteBoolean(MinimizeAtStartup);
+    stream.WriteObject(*HotKeyList);
+}
+
+void THotKeyFile::Load(TObjectStream& stream) {
+    stream.ReadInteger();  // record version
+    MinimizeAtStartup = stream.ReadBoolean();
+    HotKeyList = ReadListOf<THotZabro>(stream);
+}
+
+void THotKeyFile::CopyTo(TStreamableObject& dest) const {
+    auto& target = CheckedCast<THotKeyFile>(dest);
+    HotKeyList->CopyTo(*target.HotKeyList);
+    target.MinimizeAtStartup = MinimizeAtStartup;
+}
+
+THotZabro* THotKeyFile::HotKeyAt(int32_t index) const { return HotKeyList->AtAs<THotZabro>(index); }

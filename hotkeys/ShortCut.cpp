@@ -1,0 +1,63 @@
+#include "hotkeys/ShortCut.h"
+
+#include "platform/Cp1252.h"
+#include "platform/KeyNames.h"
+
+TShortCut MakeShortCut(uint16_t key, TShiftState shift) {
+    if (key > 0xFF) return 0;
+    TShortCut word = key;
+    if (shift & ssShift) word |= scShift;
+    if (shift & ssCtrl) word |= scCtrl;
+    if (shift & ssAlt) word |= scAlt;
+    return word;
+}
+
+void SplitShortCut(TShortCut word, uint16_t& key, TShiftState& shift) {
+    key = word & 0x1FFF;
+    shift = 0;
+    if (word & scShift) shift |= ssShift;
+    if (word & scCtrl) shift |= ssCtrl;
+    if (word & scAlt) shift |= ssAlt;
+}
+
+namespace {
+
+std::string KeyName(unsigned key) {
+    switch (key) {
+    case 0x08: return Cp("Rück");
+    case 0x09: return "Tab";
+    case 0x0D: return "Enter";
+    case 0x1B: return "Esc";
+    case 0x20: return "Leertaste";
+    case 0x21: return "BildAuf";
+    case 0x22: return "BildAb";
+    case 0x23: return "Ende";
+    case 0x24: return "Pos1";
+    case 0x25: return Cp("Linksbündig");
+    case 0x26: return "Nach oben";
+    case 0x27: return "Rechts";
+    case 0x28: return "Nach unten";
+    case 0x2D: return "Einfg";
+    case 0x2E: return "Entf";
+    default: break;
+    }
+    if (key >= 0x30 && key <= 0x39) return std::string(1, char('0' + key - 0x30));
+    if (key >= 0x41 && key <= 0x5A) return std::string(1, char('A' + key - 0x41));
+    if (key >= 0x60 && key <= 0x69) return std::string(1, char('0' + key - 0x60));
+    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
+    // Only a one-character name of the layout is shown; longer names ("Shift_L") are not.
+    std::string name = KeyboardLayoutKeyName(key);
+    return name.size() == 1 ? name : std::string();
+}
+
+}  // namespace
+
+std::string ShortCutText(TShortCut word) {
+    std::string name = KeyName(word & 0xFF);
+    if (name.empty()) return name;
+    std::string text;
+    if (word & scShift) text += "Umsch+";
+    if (word & scCtrl) text += "Strg+";
+    if (word & scAlt) text += "Alt+";
+    return text + name;
+}
