@@ -37,13 +37,14 @@ public:
     // Replaces caption and text when the number is present, else adds a new message.
     void AddText(int32_t id, const std::string& caption, const std::string& text);
     // The empty text when the number is absent.
-    std::string GetText(int32_t id) const;
-    std::string GetCaption(int32_t id) const;
+    // (Lookups are not const: the list's search moves its cursor.)
+    std::string GetText(int32_t id);
+    std::string GetCaption(int32_t id);
 
     TIDList Messages;
 
 private:
-    const TLangMess* Find(int32_t id) const;
+    TLangMess* Find(int32_t id);
 };
 
 // The catalogue: LangMessages holds TLangMessages in ascending language number and owns them.
@@ -55,10 +56,10 @@ public:
 
     void AddText(int32_t language, int32_t id, const std::string& caption, const std::string& text);
     // The empty text when the language or the number is absent.
-    std::string GetText(int32_t language, int32_t id) const;
-    std::string GetCaption(int32_t language, int32_t id) const;
+    std::string GetText(int32_t language, int32_t id);
+    std::string GetCaption(int32_t language, int32_t id);
     // The language table, or null.
-    TLangMessages* GetLanguage(int32_t language) const;
+    TLangMessages* GetLanguage(int32_t language);
 
     TIDList LangMessages;
 };
