@@ -1,0 +1,67 @@
+#pragma once
+// The common base of the program's windows: placement next to the opening window, the
+// input checks that report bad input through the standard messages, and the flag through
+// which an OK handler decides whether its dialog may close.
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+// Modal results, as the opener reads them from exec().
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// Where a form goes when it is shown.
+enum class TFormPosition {
+    Designed,      // keeps the place the constructor gave it (the placement next to the owner)
+    ScreenCenter,  // centred on the primary screen when first shown
+    Default,       // where the toolkit puts a new window
+};
+
+class TQuelmForm : public QDialog {
+    Q_OBJECT
+public:
+    // owner: the opening form, or null for the application (no placement then).
+    explicit TQuelmForm(QWidget* owner = nullptr, TFormPosition position = TFormPosition::Designed);
+    ~TQuelmForm() override;
+
+    // The text a control shows (Windows-1252): label, single-line edit, multi-line edit,
+    // combo box, group box (panel); empty for any other kind.
+    static std::string GetControlText(const QWidget* control);
+    // text := the control's text. An empty text is reported once per confirmation
+    // (TextEmptyDef) and the control receives the focus.
+    void GetRequiredText(QWidget* control, std::string& text);
+    // Gives the focus to a control that can take it; any other control is left alone.
+    static void FocusInput(QWidget* control);
+    // An optional sign and decimal digits, in the 32-bit range. Otherwise value := 0, false,
+    // and, once per confirmation while ReportNumberErrors is set, SyntaxErrorDef and the focus.
+    bool GetIntegerValue(QWidget* control, int32_t& value);
+    // List box or combo box: index := its selected row (-1 when none), with NoItemSelectedDef
+    // every time nothing is selected. Other controls leave index as passed in.
+    // Neither reads nor changes ErrorShown, and leaves the focus alone.
+    bool GetSelectedIndex(QWidget* control, int& index);
+
+    TFormPosition Position() const { return FormPosition; }
+
+    bool ErrorShown = false;
+    bool ReportNumberErrors = true;
+
+    // Escape and the close box end a form with mrCancel.
+    void reject() override;
+
+protected:
+    // Called by each derived constructor once its controls exist: sets the fields to their
+    // initial values and places the form 20 pixels right of and below the owner's client
+    // origin (at the screen's top-left corner when it would reach past the bottom or right).
+    void FinishCreate();
+    // The form's fixed client size, font (Arial 12 px), dialog border with a close box only.
+    void SetupFormFrame(const QString& caption, int clientWidth, int clientHeight);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* Owner;
+    TFormPosition FormPosition;
+    bool Centred = false;
+};
