@@ -5,6 +5,7 @@
 #include "platform/HotKeyRegistrar.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,9 +19,10 @@ public:
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
 
-    // A press of the combination: when one of this registrar's registrations matches, OnHotKey
-    // is queued on the GUI thread's event loop (as the system posts its hotkey message) and
-    // true is returned. A combination held by another registrar or program gives false here.
+    // A press of the combination on the keyboard: the registrar of this process that holds it
+    // (this one or another) gets OnHotKey queued on the GUI thread's event loop, as the system
+    // posts its hotkey message, and true is returned; false when no registrar here holds it
+    // (a combination that another program holds goes to that program).
     bool Press(unsigned modifiers, unsigned key);
     std::optional<std::pair<unsigned, unsigned>> CombinationOf(int id) const;
     int Count() const;

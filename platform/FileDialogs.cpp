@@ -1,0 +1,84 @@
+#include "platform/FileDialogs.h"
+
+#include "platform/Cp1252.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+FileDialogHook& Hook() {
+    static FileDialogHook hook;
+    return hook;
+}
+
+// "Text|*.a;*.b|Text2|*.c" as Qt's name filters "Text (*.a *.b)". Windows matches "*.*" against
+// every name, with or without a dot; here that is "*".
+QStringList NameFilters(const std::string& filter) {
+    const QStringList parts = FromCp1252(filter).split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        if (patterns.isEmpty()) continue;
+        // Qt reads the patterns from the last bracket pair; the dialog hides that pair, so the
+        // user sees the description exactly as written, as on the system it was written for.
+        const QString own = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        result << (description.isEmpty() ? own : description + QLatin1Char(' ') + own);
+    }
+    return result;
+}
+
+std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
+    if (Hook()) return Hook()(save, s);
+
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QFileDialog> dialog = new QFileDialog(previous);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (!s.Title.empty()) dialog->setWindowTitle(FromCp1252(s.Title));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(!save && s.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(save && s.OverwritePrompt));
+    // The filters match names without regard to case, as the file system they were written for
+    // does: "*.zbr" lists "KeyList.ZBR".
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    const QStringList filters = NameFilters(s.Filter);
+    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    if (!s.DefaultExt.empty()) dialog->setDefaultSuffix(FromCp1252(s.DefaultExt));
+
+    const QString fileName = QString::fromStdString(s.FileName);
+    if (!s.InitialDir.empty()) dialog->setDirectory(QString::fromStdString(s.InitialDir));
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(fileName);
+        if (s.InitialDir.empty() && fileName.contains(QLatin1Char('/')) && info.dir().exists())
+            dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName());
+    }
+
+    const int result = dialog->exec();
+    std::optional<std::string> chosen;
+    if (dialog) {
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            chosen = QDir::toNativeSeparators(files.first()).toStdString();
+        delete dialog;
+    }
+    if (previous) previous->activateWindow();
+    return chosen;
+}
+
+}  // namespace
+
+std::optional<std::string> ExecuteOpenDialog(const FileDialogSettings& settings) { return Run(false, settings); }
+std::optional<std::string> ExecuteSaveDialog(const FileDialogSettings& settings) { return Run(true, settings); }
+
+void SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
