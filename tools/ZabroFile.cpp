@@ -1,0 +1,268 @@
+#include "tools/ZabroFile.h"
+
+#include "hotkeys/HotKeyFile.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <system_error>
+
+namespace {
+
+const char* const HelpText =
+    "Usage: zabro-file dump FILE\n"
+    "       zabro-file build JSON OUT\n"
+    "\n"
+    "Converts Zabro hotkey files (.zbr) to JSON and back.\n"
+    "\n"
+    "  dump FILE        print the hotkey file FILE as JSON on standard output\n"
+    "  build JSON OUT   write the hotkey file that the JSON file describes to OUT\n"
+    "                   (JSON '-' reads standard input)\n"
+    "  --help           show this text\n"
+    "\n"
+    "The JSON (UTF-8):\n"
+    "  {\"minimizeAtStartup\": false, \"lastId\": 0,\n"
+    "   \"hotkeys\": [{\"id\": 0, \"name\": \"Editor\", \"shortcut\": 49221, \"shortcutText\": \"Strg+Alt+E\",\n"
+    "                \"lastId\": 0, \"commands\": [{\"id\": 0, \"name\": \"edit\",\n"
+    "                                            \"commandLine\": \"gedit\", \"execMode\": 0}]}]}\n"
+    "\n"
+    "shortcut: the virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.\n"
+    "execMode: 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate).\n"
+    "build ignores shortcutText; an id of -1 (or none) gets the list's next free identifier;\n"
+    "lastId (when given) becomes the list's last handed-out identifier and may not be below\n"
+    "an id of the list. Texts must be representable in Windows-1252.\n"
+    "\n"
+    "Errors go to standard error; the exit status is then 1 and nothing is written.\n";
+
+// ---- dump ----
+
+QString Text(const std::string& cp1252) { return FromCp1252(cp1252); }
+
+QJsonObject CommandToJson(const THotKeyCommand& command) {
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), command.ID);
+    object.insert(QStringLiteral("name"), Text(command.Name));
+    object.insert(QStringLiteral("commandLine"), Text(command.CommandLine));
+    object.insert(QStringLiteral("execMode"), command.ExecMode);
+    return object;
+}
+
+QJsonObject HotKeyToJson(const THotZabro& hotKey) {
+    QJsonArray commands;
+    for (int32_t i = 0; i < hotKey.Commands->Count(); ++i) commands.append(CommandToJson(*hotKey.CommandAt(i)));
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), hotKey.ID);
+    object.insert(QStringLiteral("name"), Text(hotKey.Name));
+    object.insert(QStringLiteral("shortcut"), hotKey.ShortCut);
+    object.insert(QStringLiteral("shortcutText"), Text(ShortCutText(hotKey.ShortCut)));
+    object.insert(QStringLiteral("lastId"), hotKey.Commands->LastID);
+    object.insert(QStringLiteral("commands"), commands);
+    return object;
+}
+
+// ---- build ----
+
+// Reads one JSON object whose keys must all be known; the path names it in errors.
+class Fields {
+public:
+    Fields(const QJsonValue& value, std::string path, std::initializer_list<const char*> known)
+        : Path(std::move(path)) {
+        if (!value.isObject()) Fail(Path.empty() ? "the document" : Path, "must be an object");
+        Object = value.toObject();
+        for (auto it = Object.begin(); it != Object.end(); ++it) {
+            bool isKnown = false;
+            for (const char* key : known) isKnown = isKnown || it.key() == QLatin1String(key);
+            if (!isKnown) Fail(Name(it.key().toStdString()), "is not a known field");
+        }
+    }
+
+    bool Has(const char* key) const { return Object.contains(QLatin1String(key)); }
+
+    int64_t Integer(const char* key, int64_t defaultValue, int64_t low, int64_t high) const {
+        if (!Has(key)) return defaultValue;
+        const QJsonValue value = Object.value(QLatin1String(key));
+        const double number = value.toDouble();
+        if (!value.isDouble() || std::floor(number) != number || number < double(low) || number > double(high)) {
+            Fail(Name(key), "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
+        }
+        return static_cast<int64_t>(number);
+    }
+
+    int32_t Int32(const char* key, int32_t defaultValue) const {
+        return static_cast<int32_t>(
+            Integer(key, defaultValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
+
+    bool Boolean(const char* key) const {
+        if (!Has(key)) return false;
+        const QJsonValue value = Object.value(QLatin1String(key));
+        if (!value.isBool()) Fail(Name(key), "must be true or false");
+        return value.toBool();
+    }
+
+    std::string String(const char* key) const {
+        if (!Has(key)) return std::string();
+        const QJsonValue value = Object.value(QLatin1String(key));
+        if (!value.isString()) Fail(Name(key), "must be a string");
+        std::optional<std::string> bytes = ToCp1252Exact(value.toString());
+        if (!bytes) Fail(Name(key), "holds a character that Windows-1252 cannot represent");
+        return *bytes;
+    }
+
+    QJsonArray Array(const char* key) const {
+        if (!Has(key)) return QJsonArray();
+        const QJsonValue value = Object.value(QLatin1String(key));
+        if (!value.isArray()) Fail(Name(key), "must be an array");
+        return value.toArray();
+    }
+
+    std::string Name(const std::string& key) const { return Path.empty() ? key : Path + "." + key; }
+
+    [[noreturn]] static void Fail(const std::string& field, const std::string& problem) {
+        throw EJsonInput(field + ": " + problem);
+    }
+
+private:
+    std::string Path;
+    QJsonObject Object;
+};
+
+// Gives the list's LastID from lastId once its entries are in. A lastId below an identifier
+// of the list would make the program hand that identifier out again.
+void SetLastID(TIDList& list, const Fields& fields) {
+    if (!fields.Has("lastId")) return;
+    const int32_t lastId = fields.Int32("lastId", -1);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const int32_t id = list.AtAs<TID>(i)->ID;
+        if (id > lastId) {
+            Fields::Fail(fields.Name("lastId"),
+                         std::to_string(lastId) + " is below the id " + std::to_string(id) + " of the list");
+        }
+    }
+    list.LastID = lastId;
+}
+
+std::unique_ptr<THotKeyCommand> CommandFromJson(const QJsonValue& value, const std::string& path) {
+    Fields fields(value, path, {"id", "name", "commandLine", "execMode"});
+    auto command = std::make_unique<THotKeyCommand>();
+    command->ID = fields.Int32("id", -1);
+    command->Name = fields.String("name");
+    command->CommandLine = fields.String("commandLine");
+    command->ExecMode = fields.Int32("execMode", 0);
+    return command;
+}
+
+std::unique_ptr<THotZabro> HotKeyFromJson(const QJsonValue& value, const std::string& path) {
+    Fields fields(value, path, {"id", "name", "shortcut", "shortcutText", "lastId", "commands"});
+    auto hotKey = std::make_unique<THotZabro>();
+    hotKey->ID = fields.Int32("id", -1);
+    hotKey->Name = fields.String("name");
+    hotKey->ShortCut = static_cast<TShortCut>(fields.Integer("shortcut", 0, 0, 0xFFFF));
+    const QJsonArray commands = fields.Array("commands");
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        hotKey->Commands->Add(CommandFromJson(commands.at(i), fields.Name("commands[" + std::to_string(i) + "]")));
+    }
+    SetLastID(*hotKey->Commands, fields);
+    return hotKey;
+}
+
+// ---- the command line ----
+
+QByteArray ReadAll(std::istream& in) {
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+}
+
+QByteArray ReadJsonInput(const std::string& name, std::istream& in) {
+    if (name == "-") return ReadAll(in);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(name), error)) RaiseFOpenError(name);
+    QFile file(QFile::decodeName(name.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) RaiseFOpenError(name);
+    return file.readAll();
+}
+
+int Dump(const std::string& fileName, std::ostream& out) {
+    // A missing file is an error here; the catalogue's load would just keep what it has.
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(fileName), error)) RaiseFOpenError(fileName);
+    HotKeyFileName = fileName;
+    LoadHotKeyFile();
+    const QByteArray json = HotKeyFileToJson(*HotKeyFile);
+    out.write(json.constData(), json.size());
+    out.flush();
+    return out ? 0 : 1;
+}
+
+int Build(const std::string& jsonName, const std::string& outName, std::istream& in) {
+    std::unique_ptr<THotKeyFile> built = HotKeyFileFromJson(ReadJsonInput(jsonName, in));
+    HotKeyFile = std::move(built);
+    HotKeyFileName = outName;
+    SaveHotKeyFile();
+    return 0;
+}
+
+}  // namespace
+
+QByteArray HotKeyFileToJson(const THotKeyFile& file) {
+    QJsonArray hotKeys;
+    for (int32_t i = 0; i < file.HotKeyList->Count(); ++i) hotKeys.append(HotKeyToJson(*file.HotKeyAt(i)));
+    QJsonObject root;
+    root.insert(QStringLiteral("minimizeAtStartup"), file.MinimizeAtStartup);
+    root.insert(QStringLiteral("lastId"), file.HotKeyList->LastID);
+    root.insert(QStringLiteral("hotkeys"), hotKeys);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::unique_ptr<THotKeyFile> HotKeyFileFromJson(const QByteArray& json) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        throw EJsonInput("JSON: " + parseError.errorString().toStdString() + " at offset " +
+                         std::to_string(parseError.offset));
+    }
+    Fields fields(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), std::string(),
+                  {"minimizeAtStartup", "lastId", "hotkeys"});
+    auto file = std::make_unique<THotKeyFile>();
+    file->MinimizeAtStartup = fields.Boolean("minimizeAtStartup");
+    const QJsonArray hotKeys = fields.Array("hotkeys");
+    for (qsizetype i = 0; i < hotKeys.size(); ++i) {
+        file->HotKeyList->Add(HotKeyFromJson(hotKeys.at(i), "hotkeys[" + std::to_string(i) + "]"));
+    }
+    SetLastID(*file->HotKeyList, fields);
+    return file;
+}
+
+int RunZabroFile(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << HelpText;
+        return 0;
+    }
+    const bool isDump = args.size() == 2 && args[0] == "dump";
+    const bool isBuild = args.size() == 3 && args[0] == "build";
+    if (!isDump && !isBuild) {
+        err << "zabro-file: wrong arguments; see zabro-file --help\n";
+        return 1;
+    }
+    try {
+        return isDump ? Dump(args[1], out) : Build(args[1], args[2], in);
+    } catch (const Exception& error) {
+        err << error.what() << "\n";  // the system's own text, in UTF-8
+    } catch (const EJsonInput& error) {
+        err << error.what() << "\n";
+    } catch (const std::exception& error) {
+        err << "zabro-file: " << error.what() << "\n";
+    }
+    return 1;
+}
