@@ -43,5 +43,6 @@ public:
     int32_t LastID = -1;
 
 protected:
+    const TCompareableObject& Checked(TStreamableObject& object) const override;
     const TCompareableObject& Admit(TStreamableObject& object) override;
 };

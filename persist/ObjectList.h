@@ -63,8 +63,10 @@ public:
     const char* ClassName() const override { return "TSortedObjectList"; }
 
 protected:
-    // Checks (and for identifier lists prepares) an element before it is sorted in.
-    virtual const TCompareableObject& Admit(TStreamableObject& object);
+    // The element as the list's element class, or the invalid-conversion error.
+    virtual const TCompareableObject& Checked(TStreamableObject& object) const;
+    // Checked, and prepared to be sorted in (an identifier list gives it its identifier).
+    virtual const TCompareableObject& Admit(TStreamableObject& object) { return Checked(object); }
 };
 
 #include "platform/Exception.h"

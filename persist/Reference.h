@@ -21,8 +21,12 @@ public:
     TListEntry* ObjectItself = nullptr;  // not owned
     std::string Description;
     std::string SortText;
-    // CompareKey(SortText), kept so that sorting does not fold the texts again and again.
-    std::string SortKey;
+
+private:
+    // CompareKey(SortText), kept so that sorting does not fold the same texts again and again.
+    const std::string& SortKey() const;
+    mutable std::string KeySource;
+    mutable std::string Key;
 };
 
 class TReferenceList : public TSortedObjectList {
@@ -42,5 +46,5 @@ public:
     const char* ClassName() const override { return "TReferenceList"; }
 
 protected:
-    const TCompareableObject& Admit(TStreamableObject& object) override;
+    const TCompareableObject& Checked(TStreamableObject& object) const override;
 };

@@ -1,0 +1,62 @@
+#include "persist/ID.h"
+
+#include "persist/Compare.h"
+#include "persist/ObjectStream.h"
+
+void TID::Store(TObjectStream& stream) const { stream.WriteInteger(ID); }
+void TID::Load(TObjectStream& stream) { ID = stream.ReadInteger(); }
+void TID::CopyTo(TStreamableObject& dest) const { CheckedCast<TID>(dest).ID = ID; }
+int TID::Compare(const TCompareableObject& other) const { return CompareIntegers(ID, CheckedCast<TID>(other).ID); }
+
+const TCompareableObject& TIDList::Checked(TStreamableObject& object) const { return CheckedCast<TID>(object); }
+
+const TCompareableObject& TIDList::Admit(TStreamableObject& object) {
+    TID& id = CheckedCast<TID>(object);
+    if (id.ID == -1) id.ID = ++LastID;
+    return id;
+}
+
+void TIDList::Add(std::unique_ptr<TStreamableObject> object) {
+    if (CheckedCast<TID>(*object).ID == -1)
+        AddWithNewID(std::move(object));
+    else
+        TSortedObjectList::Add(std::move(object));
+}
+
+void TIDList::AddWithNewID(std::unique_ptr<TStreamableObject> object) {
+    TID& id = CheckedCast<TID>(*object);
+    id.ID = ++LastID;
+    TSortedObjectList::Add(std::move(object));
+}
+
+int32_t TIDList::IndexOfID(int32_t id) {
+    const TID key(id);
+    int32_t position;
+    return Search(key, position) ? position : -1;
+}
+
+TStreamableObject* TIDList::GetByID(int32_t id) {
+    const int32_t index = IndexOfID(id);
+    return index >= 0 ? At(index) : nullptr;
+}
+
+void TIDList::FreeByID(int32_t id) {
+    const int32_t index = IndexOfID(id);
+    if (index >= 0) AtFree(index);
+}
+
+void TIDList::Store(TObjectStream& stream) const {
+    TObjectList::Store(stream);
+    stream.WriteInteger(LastID);
+}
+
+void TIDList::Load(TObjectStream& stream) {
+    TObjectList::Load(stream);
+    LastID = stream.ReadInteger();
+}
+
+void TIDList::CopyTo(TStreamableObject& dest) const {
+    TIDList& target = CheckedCast<TIDList>(dest);
+    TObjectList::CopyTo(target);
+    target.LastID = LastID;
+}

@@ -1,0 +1,147 @@
+#include "persist/ObjectList.h"
+
+#include <algorithm>
+
+#include "persist/ClassRegistry.h"
+#include "persist/ObjectStream.h"
+
+TStreamableObject* TObjectList::At(int32_t index) const {
+    if (index < 0 || index >= Count()) RaiseListIndexError();
+    return Items[static_cast<size_t>(index)].get();
+}
+
+void TObjectList::Add(std::unique_ptr<TStreamableObject> object) { PlainAdd(std::move(object)); }
+
+void TObjectList::AtInsert(int32_t index, std::unique_ptr<TStreamableObject> object) {
+    PlainInsert(index, std::move(object));
+}
+
+void TObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) {
+    for (auto& object : objects) Add(std::move(object));
+}
+
+void TObjectList::PlainAdd(std::unique_ptr<TStreamableObject> object) { Items.push_back(std::move(object)); }
+
+void TObjectList::PlainInsert(int32_t index, std::unique_ptr<TStreamableObject> object) {
+    if (index < 0 || index > Count()) RaiseListIndexError();
+    Items.insert(Items.begin() + index, std::move(object));
+    if (index <= Current) ++Current;
+}
+
+std::unique_ptr<TStreamableObject> TObjectList::AtDelete(int32_t index) {
+    if (index < 0 || index >= Count()) RaiseListIndexError();
+    std::unique_ptr<TStreamableObject> object = std::move(Items[static_cast<size_t>(index)]);
+    Items.erase(Items.begin() + index);
+    if (index <= Current) --Current;
+    return object;
+}
+
+void TObjectList::AtFree(int32_t index) { AtDelete(index).reset(); }
+
+std::unique_ptr<TStreamableObject> TObjectList::Remove(TStreamableObject* object) {
+    auto it = std::find_if(Items.begin(), Items.end(), [object](const auto& item) { return item.get() == object; });
+    if (it == Items.end()) RaiseListIndexError();
+    return AtDelete(static_cast<int32_t>(it - Items.begin()));
+}
+
+std::vector<std::unique_ptr<TStreamableObject>> TObjectList::DeleteAll() {
+    std::vector<std::unique_ptr<TStreamableObject>> taken;
+    taken.swap(Items);
+    Current = -1;
+    return taken;
+}
+
+void TObjectList::FreeAll() {
+    // In index order, as the elements were created.
+    for (auto& item : Items) item.reset();
+    Items.clear();
+    Current = -1;
+}
+
+void TObjectList::ForEach(const std::function<void(TStreamableObject&)>& action) const {
+    const int32_t n = Count();
+    for (int32_t i = 0; i < n; ++i) action(*At(i));
+}
+
+TStreamableObject* TObjectList::Prev() {
+    --Current;
+    if (Current < 0) return nullptr;
+    return At(Current);
+}
+
+void TObjectList::Store(TObjectStream& stream) const {
+    stream.WriteInteger(Count());
+    for (const auto& item : Items) stream.WriteObject(*item);
+}
+
+void TObjectList::Load(TObjectStream& stream) {
+    const int32_t n = stream.ReadInteger();
+    // Every element takes at least its class code: a larger count cannot be right, and
+    // nothing is allocated for it.
+    if (n < 0 || static_cast<size_t>(n) > stream.Remaining() / 4) RaiseReadError();
+    std::vector<std::unique_ptr<TStreamableObject>> elements;
+    elements.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) elements.push_back(stream.ReadObject());
+    AddAll(std::move(elements));
+}
+
+void TObjectList::CopyTo(TStreamableObject& dest) const {
+    TObjectList& target = CheckedCast<TObjectList>(dest);
+    if (&target == this) return;
+    target.FreeAll();
+    for (const auto& item : Items)
+        target.Add(ClassRegistry->GetClassForID(item->GetRegistrationCode()).CreateCopy(*item));
+}
+
+const TCompareableObject& TSortedObjectList::Checked(TStreamableObject& object) const {
+    return CheckedCast<TCompareableObject>(object);
+}
+
+bool TSortedObjectList::Search(const TCompareableObject& key, int32_t& position) {
+    // The first index whose element the key does not sort after: the start of the run of
+    // equal elements, found by bisection rather than by walking back over the run.
+    int32_t low = 0;
+    int32_t high = Count();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        const int d = key.Compare(static_cast<const TCompareableObject&>(*Items[static_cast<size_t>(middle)]));
+        if (d == -1 || d == 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    position = low;
+    if (low < Count() && key.Compare(static_cast<const TCompareableObject&>(*Items[static_cast<size_t>(low)])) == 0) {
+        Current = low - 1;
+        return true;
+    }
+    return false;
+}
+
+void TSortedObjectList::Add(std::unique_ptr<TStreamableObject> object) {
+    const TCompareableObject& key = Admit(*object);
+    int32_t position;
+    Search(key, position);
+    if (position < Count())
+        PlainInsert(position, std::move(object));
+    else
+        PlainAdd(std::move(object));
+}
+
+void TSortedObjectList::AtInsert(int32_t, std::unique_ptr<TStreamableObject> object) { Add(std::move(object)); }
+
+void TSortedObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) {
+    if (!Items.empty() || objects.size() < 2) {
+        TObjectList::AddAll(std::move(objects));
+        return;
+    }
+    // Into an empty list: the order one Add after another gives (by key, and among equal
+    // keys the later first), by one stable sort of the reversed sequence.
+    for (auto& object : objects) Checked(*object);
+    for (auto& object : objects) Admit(*object);
+    std::reverse(objects.begin(), objects.end());
+    std::stable_sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
+        return static_cast<const TCompareableObject&>(*a).Compare(static_cast<const TCompareableObject&>(*b)) == -1;
+    });
+    Items = std::move(objects);
+}

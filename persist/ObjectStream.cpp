@@ -1,0 +1,144 @@
+#include "persist/ObjectStream.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+#include <cstring>
+
+#include "persist/ClassRegistry.h"
+
+namespace {
+QString NativeName(const std::string& name) { return QString::fromLocal8Bit(name); }
+
+// Keeps the nesting count right however a nested read ends.
+struct NestingGuard {
+    explicit NestingGuard(int& depth) : Depth(depth) {
+        if (++Depth > TObjectStream::MaxNesting) {
+            --Depth;
+            RaiseReadError();
+        }
+    }
+    ~NestingGuard() { --Depth; }
+    int& Depth;
+};
+}  // namespace
+
+TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
+
+void TObjectStream::LoadFromFile(const std::string& nativeName) {
+    QFile file(NativeName(nativeName));
+    if (!file.open(QIODevice::ReadOnly)) RaiseFOpenError(nativeName);
+    const qint64 size = file.size();
+    std::vector<uint8_t> content(static_cast<size_t>(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(reinterpret_cast<char*>(content.data()) + done, size - done);
+        if (n <= 0) RaiseReadError();
+        done += n;
+    }
+    Buffer = std::move(content);
+    Pos = 0;
+}
+
+void TObjectStream::SaveToFile(const std::string& nativeName) const {
+    const QString name = NativeName(nativeName);
+    // A file that may not be written stays as it is, as it would without the atomic replace.
+    const QFileInfo info(name);
+    if (info.exists() && (!info.isFile() || !info.isWritable())) RaiseFCreateError(nativeName);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) RaiseFCreateError(nativeName);
+    size_t done = 0;
+    while (done < Buffer.size()) {
+        const qint64 n = file.write(reinterpret_cast<const char*>(Buffer.data()) + done,
+                                    static_cast<qint64>(Buffer.size() - done));
+        if (n <= 0) {
+            file.cancelWriting();
+            RaiseWriteError();
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (!file.commit()) RaiseWriteError();
+}
+
+void TObjectStream::SetBytes(std::vector<uint8_t> bytes) {
+    Buffer = std::move(bytes);
+    Pos = 0;
+}
+
+void TObjectStream::Write(const void* data, size_t size) {
+    if (Pos + size > Buffer.size()) {
+        try {
+            Buffer.resize(Pos + size);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory("Zu wenig Arbeitsspeicher");
+        }
+    }
+    std::memcpy(Buffer.data() + Pos, data, size);
+    Pos += size;
+}
+
+void TObjectStream::Read(void* data, size_t size) {
+    if (size > Remaining()) RaiseReadError();
+    std::memcpy(data, Buffer.data() + Pos, size);
+    Pos += size;
+}
+
+// The stored form is little-endian, as is every machine this builds for; a byte-swapping
+// build would convert here.
+static_assert(std::endian::native == std::endian::little, "the record format is little-endian");
+
+void TObjectStream::WriteInteger(int32_t value) { Write(&value, 4); }
+void TObjectStream::WriteSmallInt(int16_t value) { Write(&value, 2); }
+void TObjectStream::WriteWord(uint16_t value) { Write(&value, 2); }
+void TObjectStream::WriteByte(uint8_t value) { Write(&value, 1); }
+void TObjectStream::WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
+
+void TObjectStream::WriteString(const std::string& text) {
+    WriteInteger(static_cast<int32_t>(text.size()));
+    Write(text.data(), text.size());
+}
+
+void TObjectStream::WriteObject(const TStreamableObject& object) {
+    WriteInteger(object.GetRegistrationCode());
+    object.Store(*this);
+}
+
+int32_t TObjectStream::ReadInteger() {
+    int32_t v;
+    Read(&v, 4);
+    return v;
+}
+int16_t TObjectStream::ReadSmallInt() {
+    int16_t v;
+    Read(&v, 2);
+    return v;
+}
+uint16_t TObjectStream::ReadWord() {
+    uint16_t v;
+    Read(&v, 2);
+    return v;
+}
+uint8_t TObjectStream::ReadByte() {
+    uint8_t v;
+    Read(&v, 1);
+    return v;
+}
+bool TObjectStream::ReadBoolean() { return ReadByte() != 0; }
+
+std::string TObjectStream::ReadString() {
+    const int32_t length = ReadInteger();
+    // Checked before anything is allocated for it.
+    if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
+    std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), static_cast<size_t>(length));
+    Pos += static_cast<size_t>(length);
+    return text;
+}
+
+std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {
+    NestingGuard guard(Nesting);
+    const int32_t code = ReadInteger();
+    std::unique_ptr<TStreamableObject> object = ClassRegistry->GetClassForID(code).Create();
+    object->Load(*this);
+    return object;
+}
