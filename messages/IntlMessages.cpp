@@ -7,6 +7,12 @@
 std::unique_ptr<TIntlMessages> IntlMessages;
 int32_t CurrentLanguage = langGerman;
 
+void TNumberedList::Add(std::unique_ptr<TStreamableObject> object) {
+    TSortedObjectList::Add(std::move(object));
+}
+
+const TCompareableObject& TNumberedList::Admit(TStreamableObject& object) { return CheckedCast<TID>(object); }
+
 TLangMess::TLangMess(int32_t id, std::string caption, std::string text)
     : TID(id), Caption(std::move(caption)), Text(std::move(text)) {}
 

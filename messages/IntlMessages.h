@@ -14,6 +14,17 @@
 constexpr int32_t langEnglish = 0;
 constexpr int32_t langGerman = 1;
 
+// An identifier list whose numbers are the caller's: every element keeps the identifier it
+// brings, -1 included, so a message or language numbered -1 can never be renumbered onto
+// (and shadow) number 0 the way a plain TIDList hands out new identifiers.
+class TNumberedList : public TIDList {
+public:
+    void Add(std::unique_ptr<TStreamableObject> object) override;
+
+protected:
+    const TCompareableObject& Admit(TStreamableObject& object) override;
+};
+
 // One message in one language; ID is the message number. Keeps the class code of TID and is
 // not registered: the catalogue lives in memory only.
 class TLangMess : public TID {
@@ -41,7 +52,7 @@ public:
     std::string GetText(int32_t id);
     std::string GetCaption(int32_t id);
 
-    TIDList Messages;
+    TNumberedList Messages;
 
 private:
     TLangMess* Find(int32_t id);
@@ -61,7 +72,7 @@ public:
     // The language table, or null.
     TLangMessages* GetLanguage(int32_t language);
 
-    TIDList LangMessages;
+    TNumberedList LangMessages;
 };
 
 // What a caller names to show a message: the number and the message-box style (MB_* bits).

@@ -120,6 +120,19 @@ TEST(IntlMessagesTest, AddTextReplacesOrInsertsInNumberOrder) {
     EXPECT_EQ(seven->Messages.LastID, -1);
 }
 
+TEST(IntlMessagesTest, NumberMinusOneIsANumberLikeAnyOther) {
+    TIntlMessages catalogue;
+    catalogue.AddText(0, 0, "zero", "0");
+    catalogue.AddText(0, -1, "minus one", "-1");
+    catalogue.AddText(-1, 0, "other zero", "other 0");
+    EXPECT_EQ(catalogue.GetCaption(0, 0), "zero");
+    EXPECT_EQ(catalogue.GetCaption(0, -1), "minus one");
+    EXPECT_EQ(catalogue.GetCaption(-1, 0), "other zero");
+    catalogue.AddText(0, -1, "replaced", "r");
+    EXPECT_EQ(catalogue.GetLanguage(0)->Messages.Count(), 2);
+    EXPECT_EQ(catalogue.GetCaption(0, -1), "replaced");
+}
+
 TEST(FormatMessageTextTest, Directives) {
     struct Case {
         const char* Format;
