@@ -1,0 +1,522 @@
+#include "app/FormMain.h"
+
+#include "dialogs/FormHotKeyDefine.h"
+#include "dialogs/FormInfo.h"
+#include "dialogs/ProgramIcon.h"
+#include "hotkeys/HotKeyFile.h"
+#include "messages/Messages.h"
+#include "persist/Reference.h"
+#include "platform/Cp1252.h"
+#include "platform/ErrorBox.h"
+#include "platform/FileDialogs.h"
+#include "platform/GlobalAtoms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <string>
+
+namespace {
+
+constexpr int32_t FixedItemTag = -1;
+const char* const FileFilter = "Zabro-Files (*.zbr)|*.zbr";
+
+// The hourglass for the duration of a file operation, also when it throws.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Rows of the hotkey list are 15 pixels high.
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), Height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), Height};
+    }
+
+private:
+    int Height;
+};
+
+FileDialogSettings HotKeyFileDialog(bool save) {
+    FileDialogSettings settings;
+    settings.Filter = FileFilter;
+    settings.DefaultExt = "zbr";
+    settings.FileName = HotKeyFileName;
+    settings.FileMustExist = !save;
+    settings.OverwritePrompt = save;
+    return settings;
+}
+
+unsigned RegistrarModifiers(TShiftState shift) {
+    unsigned modifiers = 0;
+    if (shift & ssAlt) modifiers |= MOD_ALT;
+    if (shift & ssCtrl) modifiers |= MOD_CONTROL;
+    if (shift & ssShift) modifiers |= MOD_SHIFT;
+    return modifiers;
+}
+
+template <class Widget>
+Widget* Place(Widget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
+    : TQuelmForm(nullptr, TFormPosition::ScreenCenter), HotKeys(std::move(registrar)) {
+    SetupFormFrame(QStringLiteral("Zabro"), 419, 329);
+    // A fixed border with the system menu and the minimise button; no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(ProgramIcon());
+    CreateControls();
+    CreateTrayIcon();
+    FinishCreate();
+
+    HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
+    FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    // The registrations end with the window; queued presses find no receiver.
+    HotKeys->OnHotKey = nullptr;
+}
+
+void TFormMain::CreateControls() {
+    const auto connectGuarded = [this](QPushButton* button, void (TFormMain::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    const auto makeButton = [this](const char* text, const char* hint, int left, int top, int width) {
+        auto* button = Place(new QPushButton(FromCp1252(Cp(text)), this), left, top, width, 25);
+        if (hint) button->setToolTip(FromCp1252(Cp(hint)));
+        button->setAutoDefault(false);
+        return button;
+    };
+
+    Label6 = Place(new QLabel(QStringLiteral("Zabro"), this), 6, 4, 72, 28);
+    QFont bigFont(QStringLiteral("Arial"));
+    bigFont.setPixelSize(24);
+    bigFont.setBold(true);
+    bigFont.setItalic(true);
+    Label6->setFont(bigFont);
+    QPalette red = Label6->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label6->setPalette(red);
+
+    Label1 = Place(new QLabel(FromCp1252(Cp("assign global hotkeys to your applications")), this), 86, 14, 229, 15);
+    Label2 = Place(new QLabel(FromCp1252(Cp("&currently defined hotkeys")), this), 4, 32, 135, 15);
+
+    LBListe = Place(new QListWidget(this), 4, 50, 409, 159);
+    LBListe->setSelectionMode(QAbstractItemView::SingleSelection);
+    LBListe->setItemDelegate(new FixedHeightDelegate(15, LBListe));
+    LBListe->setUniformItemSizes(true);
+    // A double click anywhere in the list, also where there is no line, is Edit.
+    LBListe->viewport()->installEventFilter(this);
+    Label2->setBuddy(LBListe);
+
+    BtnNew = makeButton("&New...", "create a new hotkey", 4, 212, 75);
+    BtnEdit = makeButton("&Edit...", "edit the selected hotkey", 82, 212, 75);
+    BtnDelete = makeButton("&Delete", "delete the selected hotkey", 160, 212, 75);
+    BtnViewInfo = makeButton("View Info...", nullptr, 292, 212, 121);
+
+    CBMinimize = Place(new QCheckBox(FromCp1252(Cp("&minimize Zabro at startup")), this), 4, 242, 169, 17);
+    Label3 = Place(new QLabel(FromCp1252(Cp("current file:")), this), 182, 242, 60, 15);
+    LabCurrFileName = Place(new QLabel(this), 248, 242, 99, 15);
+
+    BtnOpen = makeButton("&Open", nullptr, 2, 264, 75);
+    BtnSave = makeButton("&Save", "save your hotkeys", 80, 264, 75);
+    BtnSaveAs = makeButton("Save &as...", nullptr, 158, 264, 75);
+    BtnReload = makeButton("&Reload", "reload the hotkey file (undo any changes)", 236, 264, 75);
+    BtnQuit = makeButton("Quit", "exit the program (disables all hotkeys)", 336, 264, 75);
+
+    QWidget* order[] = {LBListe, BtnNew,  BtnEdit,   BtnDelete, BtnViewInfo, CBMinimize,
+                        BtnOpen, BtnSave, BtnSaveAs, BtnReload, BtnQuit};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connectGuarded(BtnNew, &TFormMain::BtnNewClick);
+    connectGuarded(BtnEdit, &TFormMain::BtnEditClick);
+    connectGuarded(BtnDelete, &TFormMain::BtnDeleteClick);
+    connectGuarded(BtnViewInfo, &TFormMain::BtnViewInfoClick);
+    connectGuarded(BtnOpen, &TFormMain::BtnOpenClick);
+    connectGuarded(BtnSave, &TFormMain::BtnSaveClick);
+    connectGuarded(BtnSaveAs, &TFormMain::BtnSaveAsClick);
+    connectGuarded(BtnReload, &TFormMain::BtnReloadClick);
+    connectGuarded(BtnQuit, &TFormMain::BtnQuitClick);
+    connect(CBMinimize, &QCheckBox::clicked, this, [this] { Guarded([&] { CBMinimizeClick(); }); });
+}
+
+void TFormMain::CreateTrayIcon() {
+    PopupMenu1 = new QMenu(this);
+    MCHide = PopupMenu1->addAction(QStringLiteral("Hide"));
+    PPCRestore = PopupMenu1->addAction(FromCp1252(Cp("&Restore")));
+    PPCClose = PopupMenu1->addAction(FromCp1252(Cp("&Close")));
+    N3 = PopupMenu1->addSeparator();
+    for (QAction* item : {MCHide, PPCRestore, PPCClose, N3}) item->setData(FixedItemTag);
+    QFont bold = PPCRestore->font();
+    bold.setBold(true);
+    PPCRestore->setFont(bold);
+    PopupMenu1->setDefaultAction(PPCRestore);
+    connect(PPCRestore, &QAction::triggered, this, [this] { Guarded([&] { PPCRestoreClick(); }); });
+    // Queued: the window may end, and the menu with it, while Close runs.
+    connect(PPCClose, &QAction::triggered, this, [this] { Guarded([&] { PPCCloseClick(); }); },
+            Qt::QueuedConnection);
+
+    TrayIcon1 = new QSystemTrayIcon(ProgramIcon(), this);
+    TrayIcon1->setToolTip(QStringLiteral("Zabro"));
+    // A single click opens the menu only once the double-click interval has passed without a
+    // second click, so a double click restores and never leaves the menu open.
+    TrayClickTimer = new QTimer(this);
+    TrayClickTimer->setSingleShot(true);
+    connect(TrayClickTimer, &QTimer::timeout, this, [this] { Guarded([&] { TrayIcon1Click(); }); });
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            TrayClickTimer->start(QApplication::doubleClickInterval());
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            TrayClickTimer->stop();
+            Guarded([&] { PPCRestoreClick(); });
+            break;
+        case QSystemTrayIcon::Context:
+            TrayClickTimer->stop();
+            Guarded([&] { TrayIcon1RightClick(); });
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TFormMain::FormCreate() {
+    CurrentLanguage = langEnglish;
+    ReferenceList = std::make_unique<TReferenceList>(*HotKeyFile->HotKeyList);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    Modified = false;
+}
+
+int TFormMain::ShowOwnForm(QDialog& form) {
+    const int result = form.exec();
+    FormActivate();
+    return result;
+}
+
+void TFormMain::FormActivate() {
+    RefreshHotKeyList();
+    ShowCurrentFileName();
+    if (HotKeyFile->MinimizeAtStartup) MinimizeApplication();
+    RegisterAllHotKeys();
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    TQuelmForm::showEvent(event);
+    if (!FirstShown) {
+        FirstShown = true;
+        // Once the window is up: the activation may move it to the tray at once.
+        QMetaObject::invokeMethod(this, [this] { Guarded([&] { FormActivate(); }); }, Qt::QueuedConnection);
+    }
+}
+
+void TFormMain::RefreshHotKeyList() {
+    CBMinimize->setChecked(HotKeyFile->MinimizeAtStartup);
+    ReferenceList->ReCreateFromList(*HotKeyFile->HotKeyList);
+    ReferenceList->FillListBox(LBListe);
+}
+
+bool TFormMain::QuerySaveChanges() {
+    RestoreApplication();
+    if (!Modified) return true;
+    switch (ShowIntlMessage(SaveChangesDef)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        BtnSaveClick();
+        return true;
+    case IDNO:
+        Modified = false;
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TFormMain::ShowCurrentFileName() {
+    const std::string::size_type slash = HotKeyFileName.find_last_of('/');
+    const std::string name = slash == std::string::npos ? HotKeyFileName : HotKeyFileName.substr(slash + 1);
+    LabCurrFileName->setText(QString::fromUtf8(name).left(255));
+}
+
+// --- registration and dispatch ---
+
+void TFormMain::RegisterHotKeyEntry(THotZabro& hotkey) {
+    hotkey.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+    ApplyHotKeyEntry(hotkey);
+}
+
+void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) {
+    uint16_t key = 0;
+    TShiftState shift = 0;
+    SplitShortCut(hotkey.ShortCut, key, shift);
+    // Without an identifier (a full atom table) there is nothing to register under; the
+    // hotkey stays reachable from the tray menu.
+    if (hotkey.Atom != 0) HotKeys->RegisterHotKey(hotkey.Atom, RegistrarModifiers(shift), key);
+
+    QAction* item = MenuItemOf(hotkey.ID);
+    if (!item) {
+        item = PopupMenu1->addAction(QString());
+        item->setData(hotkey.ID);
+        connect(item, &QAction::triggered, this, [this, item] { Guarded([&] { PPCUserClick(item); }); });
+    }
+    // A name with '&' would otherwise lose it to a mnemonic.
+    item->setText(FromCp1252(hotkey.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void TFormMain::UnregisterHotKeyEntry(THotZabro& hotkey) {
+    if (QAction* item = MenuItemOf(hotkey.ID)) {
+        PopupMenu1->removeAction(item);
+        item->deleteLater();
+    }
+    if (hotkey.Atom != 0) {
+        HotKeys->UnregisterHotKey(hotkey.Atom);
+        GlobalDeleteAtom(hotkey.Atom);
+    }
+}
+
+void TFormMain::RegisterAllHotKeys() {
+    TIDList& list = *HotKeyFile->HotKeyList;
+    for (int32_t i = 0; i < list.Count(); ++i) RegisterHotKeyEntry(*list.AtAs<THotZabro>(i));
+}
+
+void TFormMain::UnregisterAllHotKeys() {
+    TIDList& list = *HotKeyFile->HotKeyList;
+    for (int32_t i = 0; i < list.Count(); ++i) UnregisterHotKeyEntry(*list.AtAs<THotZabro>(i));
+}
+
+void TFormMain::WMHotKey(int id) {
+    TIDList& list = *HotKeyFile->HotKeyList;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        THotZabro* hotkey = list.AtAs<THotZabro>(i);
+        if (hotkey->Atom != 0 && hotkey->Atom == id) hotkey->ExecuteHotKey();
+    }
+}
+
+// --- editing ---
+
+void TFormMain::BtnNewClick() {
+    auto record = std::make_unique<THotZabro>();
+    TFormHotKeyDefine dialog(this);
+    dialog.SetHotKey(*record);
+    if (ShowOwnForm(dialog) == mrOk) {
+        THotZabro& added = *record;
+        HotKeyFile->HotKeyList->Add(std::move(record));
+        RegisterHotKeyEntry(added);
+        RefreshHotKeyList();
+        Modified = true;
+    }
+}
+
+void TFormMain::BtnEditClick() {
+    int index = -1;
+    if (!GetSelectedIndex(LBListe, index)) return;
+    THotZabro& record = CheckedCast<THotZabro>(*ReferenceList->ObjectAt(index));
+    {
+        TFormHotKeyDefine dialog(this);
+        dialog.SetHotKey(record);
+        if (ShowOwnForm(dialog) == mrOk) {
+            Modified = true;
+            RefreshHotKeyList();
+        }
+    }
+    ApplyHotKeyEntry(record);
+}
+
+void TFormMain::BtnDeleteClick() {
+    int index = -1;
+    if (!GetSelectedIndex(LBListe, index)) return;
+    if (ShowIntlMessage(EraseDataDef) != IDYES) return;
+    const int32_t id = ReferenceList->GetSelectedID(LBListe);
+    THotZabro& record = CheckedCast<THotZabro>(*ReferenceList->ObjectAt(index));
+    UnregisterHotKeyEntry(record);
+    HotKeyFile->HotKeyList->FreeByID(id);
+    RefreshHotKeyList();
+    Modified = true;
+}
+
+void TFormMain::BtnViewInfoClick() {
+    if (FormInfo) {
+        ShowOwnForm(*FormInfo);
+    } else {
+        TFormInfo form;
+        ShowOwnForm(form);
+    }
+}
+
+void TFormMain::CBMinimizeClick() { HotKeyFile->MinimizeAtStartup = CBMinimize->isChecked(); }
+
+// --- files ---
+
+void TFormMain::BtnSaveClick() {
+    {
+        BusyCursor busy;
+        SaveHotKeyFile();
+    }
+    Modified = false;
+}
+
+void TFormMain::BtnSaveAsClick() {
+    const std::optional<std::string> chosen = ExecuteSaveDialog(HotKeyFileDialog(true));
+    if (!chosen) return;
+    HotKeyFileName = *chosen;
+    ShowCurrentFileName();
+    SaveHotKeyFile();
+}
+
+void TFormMain::BtnReloadClick() {
+    if (!QuerySaveChanges()) return;
+    {
+        BusyCursor busy;
+        UnregisterAllHotKeys();
+        try {
+            LoadHotKeyFile();
+        } catch (...) {
+            // The list in memory is unchanged: keep its hotkeys working.
+            RegisterAllHotKeys();
+            throw;
+        }
+        RegisterAllHotKeys();
+        RefreshHotKeyList();
+    }
+    Modified = false;
+}
+
+void TFormMain::BtnOpenClick() {
+    const std::optional<std::string> chosen = ExecuteOpenDialog(HotKeyFileDialog(false));
+    if (!chosen) return;
+    if (!QuerySaveChanges()) return;
+    const std::string previous = HotKeyFileName;
+    HotKeyFileName = *chosen;
+    try {
+        BtnReloadClick();
+    } catch (...) {
+        // The list in memory still belongs to the previous file: a later Save must not
+        // write it over the file that failed to load.
+        HotKeyFileName = previous;
+        throw;
+    }
+    ShowCurrentFileName();
+}
+
+// --- closing ---
+
+bool TFormMain::FormClose() { return QuerySaveChanges(); }
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    bool allowed = false;
+    Guarded([&] { allowed = FormClose(); });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    TrayIcon1->hide();
+    emit FormClosed();
+}
+
+void TFormMain::BtnQuitClick() {
+    if (QuerySaveChanges()) close();
+}
+
+// --- tray ---
+
+QAction* TFormMain::MenuItemOf(int32_t id) const {
+    for (QAction* item : PopupMenu1->actions())
+        if (item->data().toInt() == id) return item;
+    return nullptr;
+}
+
+void TFormMain::PPCUserClick(QAction* item) {
+    const int32_t id = item->data().toInt();
+    TIDList& list = *HotKeyFile->HotKeyList;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        THotZabro* hotkey = list.AtAs<THotZabro>(i);
+        if (hotkey->ID == id) hotkey->ExecuteHotKey();
+    }
+}
+
+void TFormMain::PPCRestoreClick() { RestoreApplication(); }
+
+void TFormMain::PPCCloseClick() { close(); }
+
+void TFormMain::OpenPopupMenu() { PopupMenu1->popup(QCursor::pos()); }
+
+void TFormMain::TrayIcon1Click() { OpenPopupMenu(); }
+
+void TFormMain::TrayIcon1RightClick() { OpenPopupMenu(); }
+
+bool TFormMain::IsApplicationMinimized() const { return InTray || isMinimized(); }
+
+void TFormMain::MinimizeApplication() {
+    if (IsApplicationMinimized()) return;
+    if (IsTrayAvailable()) {
+        MoveToTray();
+    } else {
+        // Without a tray the task bar button is the way back.
+        showMinimized();
+    }
+}
+
+void TFormMain::MoveToTray() {
+    InTray = true;
+    hide();
+    TrayIcon1->show();
+}
+
+void TFormMain::RestoreApplication() {
+    if (InTray) {
+        InTray = false;
+        TrayIcon1->hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    } else if (isMinimized()) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+    TQuelmForm::changeEvent(event);
+    // The minimise button: into the tray where there is one.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !InTray && IsTrayAvailable()) {
+        InTray = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!InTray) return;
+            hide();
+            TrayIcon1->show();
+        }, Qt::QueuedConnection);
+    }
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LBListe->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        Guarded([&] { BtnEditClick(); });
+        return true;
+    }
+    return TQuelmForm::eventFilter(watched, event);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The main window: the list of hotkeys, the unsaved-changes mark, the file commands, the
+// registration of every hotkey with the system and the tray icon with its menu.
+#include "dialogs/QuelmForm.h"
+#include "platform/HotKeyRegistrar.h"
+
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TFormInfo;
+class THotZabro;
+class TReferenceList;
+
+class TFormMain : public TQuelmForm {
+    Q_OBJECT
+public:
+    // The registrations belong to this window: they end when it is destroyed.
+    explicit TFormMain(std::unique_ptr<HotKeyRegistrar> registrar);
+    ~TFormMain() override;
+
+    // The About window shown by "View Info..." (owned by the application).
+    void SetInfoForm(TFormInfo* form) { FormInfo = form; }
+
+    // Where the session has a tray, minimising moves the window there; tests choose.
+    std::function<bool()> IsTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
+    // Methods other parts of the window call.
+    void RefreshHotKeyList();
+    bool QuerySaveChanges();
+    void ShowCurrentFileName();
+
+    void RegisterHotKeyEntry(THotZabro& hotkey);
+    void ApplyHotKeyEntry(THotZabro& hotkey);
+    void UnregisterHotKeyEntry(THotZabro& hotkey);
+    void RegisterAllHotKeys();
+    void UnregisterAllHotKeys();
+    // The system's hotkey message: starts every hotkey registered under the identifier.
+    void WMHotKey(int id);
+
+    // The steps of each activation: at the first showing and whenever the focus comes back
+    // from another form of the program (not after a message box or a restore from the tray).
+    void FormActivate();
+
+    // Handlers (each connected through the error-box guard).
+    void BtnNewClick();
+    void BtnEditClick();
+    void BtnDeleteClick();
+    void BtnViewInfoClick();
+    void CBMinimizeClick();
+    void BtnOpenClick();
+    void BtnSaveClick();
+    void BtnSaveAsClick();
+    void BtnReloadClick();
+    void BtnQuitClick();
+    void PPCUserClick(QAction* item);
+    void PPCRestoreClick();
+    void PPCCloseClick();
+    void TrayIcon1Click();
+    void TrayIcon1RightClick();
+
+    // Minimised: in the tray where there is one, else minimised in the task bar.
+    void MinimizeApplication();
+    void RestoreApplication();
+    bool IsApplicationMinimized() const;
+
+    bool Modified = false;
+
+    QLabel* Label6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* LBListe = nullptr;
+    QPushButton* BtnNew = nullptr;
+    QPushButton* BtnEdit = nullptr;
+    QPushButton* BtnDelete = nullptr;
+    QPushButton* BtnViewInfo = nullptr;
+    QCheckBox* CBMinimize = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* LabCurrFileName = nullptr;
+    QPushButton* BtnOpen = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnSaveAs = nullptr;
+    QPushButton* BtnReload = nullptr;
+    QPushButton* BtnQuit = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MCHide = nullptr;
+    QAction* PPCRestore = nullptr;
+    QAction* PPCClose = nullptr;
+    QAction* N3 = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+
+    HotKeyRegistrar& Registrar() { return *HotKeys; }
+    TReferenceList& References() { return *ReferenceList; }
+
+    // The main window has no cancel button: Escape does nothing.
+    void reject() override {}
+
+signals:
+    // The close was accepted: the program ends.
+    void FormClosed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    bool FormClose();
+    void CreateControls();
+    void CreateTrayIcon();
+    // A form of the program shown modally from this window; the focus coming back from it
+    // is an activation.
+    int ShowOwnForm(QDialog& form);
+    void MoveToTray();
+    QAction* MenuItemOf(int32_t id) const;
+    void OpenPopupMenu();
+
+    std::unique_ptr<HotKeyRegistrar> HotKeys;
+    std::unique_ptr<TReferenceList> ReferenceList;
+    TFormInfo* FormInfo = nullptr;
+    QTimer* TrayClickTimer = nullptr;
+    bool FirstShown = false;
+    bool InTray = false;
+};

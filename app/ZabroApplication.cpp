@@ -1,0 +1,79 @@
+#include "app/ZabroApplication.h"
+
+#include "app/FormMain.h"
+#include "datetime/DateTime.h"
+#include "dialogs/FormInfo.h"
+#include "hotkeys/HotKeyFile.h"
+#include "messages/Messages.h"
+#include "persist/Persist.h"
+#include "platform/ErrorBox.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+struct Library {
+    void (*Initialize)();
+    void (*Finalize)();
+};
+
+// Each before the libraries that use it; the hotkey catalogue loads the default file.
+const Library Libraries[] = {
+    {PersistInitialize, PersistFinalize},
+    {DateTimeInitialize, DateTimeFinalize},
+    {MessagesInitialize, MessagesFinalize},
+    {HotKeysInitialize, HotKeysFinalize},
+};
+
+const char* const Title = "Zabro";
+
+}  // namespace
+
+ZabroApplication::ZabroApplication(RegistrarFactory makeRegistrar) : MakeRegistrar(std::move(makeRegistrar)) {}
+
+ZabroApplication::~ZabroApplication() { Shutdown(); }
+
+bool ZabroApplication::Start(const std::string& firstArgument) {
+    try {
+        for (const Library& library : Libraries) {
+            library.Initialize();
+            ++LibrariesStarted;
+        }
+        SetApplicationTitle(Title);
+        LoadCommandLineFile(firstArgument);
+        FormMain = std::make_unique<TFormMain>(MakeRegistrar());
+        FormInfo = std::make_unique<TFormInfo>();
+        FormMain->SetInfoForm(FormInfo.get());
+        return true;
+    } catch (const std::exception& e) {
+        // The error box heads with the program's title even when the default file fails.
+        SetApplicationTitle(Title);
+        ShowException(e);
+        Shutdown();
+        return false;
+    }
+}
+
+int ZabroApplication::Exec() {
+    // The program ends with its main window, not with its last visible window: in the tray
+    // no window is visible, and closing a message box there must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    FormMain->show();
+    return QApplication::exec();
+}
+
+void ZabroApplication::Shutdown() {
+    FormInfo.reset();
+    FormMain.reset();
+    while (LibrariesStarted > 0) Libraries[--LibrariesStarted].Finalize();
+}
+
+int RunZabro(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ZabroApplication zabro;
+    if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
+    return zabro.Exec();
+}

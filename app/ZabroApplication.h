@@ -1,0 +1,46 @@
+#pragma once
+// Start-up and shut-down of the program, apart from the event loop, so tests can drive it.
+#include "platform/HotKeyRegistrar.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TFormInfo;
+class TFormMain;
+
+class ZabroApplication {
+public:
+    using RegistrarFactory = std::function<std::unique_ptr<HotKeyRegistrar>()>;
+
+    // Tests pass the in-memory registrar; the program the platform's.
+    explicit ZabroApplication(RegistrarFactory makeRegistrar = CreateHotKeyRegistrar);
+    // Shut-down in the reverse order of the start: the windows (which ends the registrations),
+    // then each library that was started.
+    ~ZabroApplication();
+    ZabroApplication(const ZabroApplication&) = delete;
+    ZabroApplication& operator=(const ZabroApplication&) = delete;
+
+    // The libraries (the default file loaded by the hotkey catalogue), the title, the file
+    // named by the first argument (native; empty for none), the main window, then the About
+    // window. A file that fails to load is shown in the error box and false is returned:
+    // the program ends before its window opens.
+    bool Start(const std::string& firstArgument);
+
+    // Shows the main window and runs the event loop until the main window closes.
+    int Exec();
+
+    TFormMain* MainForm() const { return FormMain.get(); }
+    TFormInfo* InfoForm() const { return FormInfo.get(); }
+
+private:
+    void Shutdown();
+
+    RegistrarFactory MakeRegistrar;
+    int LibrariesStarted = 0;
+    std::unique_ptr<TFormMain> FormMain;
+    std::unique_ptr<TFormInfo> FormInfo;
+};
+
+// The whole program: QApplication, start-up, event loop, shut-down. The exit code.
+int RunZabro(int argc, char** argv);
