@@ -1,0 +1,42 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "persist/ObjectStream.h"
+#include "persist/Persist.h"
+
+// Each test starts from a freshly initialised library.
+class PersistTest : public ::testing::Test {
+protected:
+    void SetUp() override { PersistInitialize(); }
+    void TearDown() override { PersistFinalize(); }
+};
+
+inline std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<uint8_t> bytes;
+    for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
+    return bytes;
+}
+
+// The bytes a stream holds up to its position (a write stream is preset to 16384 zeros).
+inline std::vector<uint8_t> Written(const TObjectStream& stream) {
+    return {stream.Bytes().begin(), stream.Bytes().begin() + static_cast<long>(stream.Position())};
+}
+
+inline TObjectStream ReadStream(std::vector<uint8_t> bytes) {
+    TObjectStream stream(0);
+    stream.SetBytes(std::move(bytes));
+    return stream;
+}
+
+template <class T>
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const T& e) {
+        return e.Message;
+    }
+    return "<no error>";
+}

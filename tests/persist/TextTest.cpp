@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "PersistFixture.h"
+#include "persist/ListEntry.h"
+#include "persist/Reference.h"
+#include "persist/Text.h"
+#include "platform/Cp1252.h"
+
+TEST(TextTest, OrderIsCaseBlindAndFoldsUmlauts) {
+    std::vector<std::string> texts = {"Zebra", Cp("ähnlich"), "Affe", "abc"};
+    std::sort(texts.begin(), texts.end(),
+              [](const std::string& a, const std::string& b) { return TText(a).Compare(TText(b)) < 0; });
+    EXPECT_EQ(texts, (std::vector<std::string>{"abc", Cp("ähnlich"), "Affe", "Zebra"}));
+
+    struct Case {
+        std::string a, b;
+        int expected;
+    };
+    const Case cases[] = {
+        {Cp("Straße"), "STRASZE", 0}, {"ABC", "abc", 0},        {"ab", "abc", -1},
+        {Cp("Ärger"), "Aerger", 1},   {Cp("Ärger"), "Affe", -1}, {Cp("é"), "z", 1},
+        {Cp("É"), Cp("é"), -1},        {"", "", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TText(c.a).Compare(TText(c.b)), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(TextTest, EditsReplaceLeftToRightWithoutOverlap) {
+    struct Case {
+        std::string text, search, replacement, expected;
+    };
+    const Case cases[] = {
+        {"aaaa", "aa", "a", "aa"}, {"abc", "", "x", "abc"}, {"a-b-c", "-", "--", "a--b--c"}, {"", "a", "b", ""},
+    };
+    for (const Case& c : cases) {
+        TText t(c.text);
+        t.ReplaceAll(c.search, c.replacement);
+        EXPECT_EQ(t.Text, c.expected);
+    }
+    TText comma("1,5,2");
+    comma.CommaToPoint();
+    EXPECT_EQ(comma.Text, "1.5.2");
+    TText key(Cp("Größe äöü ÄÖÜ ß é"));
+    key.MakeCompareKey();
+    EXPECT_EQ(key.Text, Cp("GROEZSZE AEZOEZUEZ AEZOEZUEZ SZ é"));
+}
+
+namespace {
+std::unique_ptr<TSimpleListEntry> Named(int32_t id, const char* name) {
+    auto e = std::make_unique<TSimpleListEntry>();
+    e->ID = id;
+    e->Name = name;
+    return e;
+}
+
+QStringList Rows(const QListWidget& box) {
+    QStringList rows;
+    for (int i = 0; i < box.count(); ++i) rows << box.item(i)->text();
+    return rows;
+}
+}  // namespace
+
+class ReferenceTest : public PersistTest {
+protected:
+    void SetUp() override {
+        PersistTest::SetUp();
+        entries.Add(Named(0, "b"));
+        entries.Add(Named(1, "A"));
+        entries.Add(Named(2, "c"));
+        references.ReCreateFromList(entries);
+    }
+    TIDList entries;
+    TReferenceList references;
+};
+
+TEST_F(ReferenceTest, FillsInTextOrderAndMapsRowsBackToEntries) {
+    QListWidget box;
+    references.FillListBox(&box);
+    EXPECT_EQ(Rows(box), (QStringList{"A", "b", "c"}));
+    EXPECT_EQ(references.ObjectAt(0), entries.GetByID(1));
+    EXPECT_EQ(references.GetSelectedID(&box), -1);
+    references.SelectByID(&box, 2);
+    EXPECT_EQ(box.currentRow(), 2);
+    EXPECT_EQ(references.GetSelectedID(&box), 2);
+    references.SelectByID(&box, 42);
+    EXPECT_EQ(references.GetSelectedID(&box), -1);
+    QLabel other;
+    EXPECT_EQ(references.GetSelectedID(&other), -1);
+    EXPECT_THROW(references.ObjectAt(3), EListError);
+
+    QComboBox combo;
+    references.FillComboBox(&combo);
+    references.SelectByID(&combo, 0);
+    EXPECT_EQ(combo.currentText(), "b");
+    EXPECT_EQ(references.GetSelectedID(&combo), 0);
+}
+
+TEST_F(ReferenceTest, RefillKeepsTheSelectedRowNumberNotTheEntry) {
+    QListWidget box;
+    references.FillListBox(&box);
+    box.setCurrentRow(2);
+    entries.FreeByID(2);
+    entries.Add(Named(-1, "0first"));
+    references.ReCreateFromList(entries);
+    references.FillListBox(&box);
+    EXPECT_EQ(Rows(box), (QStringList{"0first", "A", "b"}));
+    EXPECT_EQ(box.currentRow(), 2);
+    EXPECT_EQ(references.GetSelectedID(&box), 0) << "row 3 is now b";
+
+    entries.FreeByID(0);
+    references.ReCreateFromList(entries);
+    references.FillListBox(&box);
+    EXPECT_EQ(references.GetSelectedID(&box), -1) << "fewer rows than the remembered one: none selected";
+}
+
+TEST_F(ReferenceTest, MultipleSelectionByIdentifierLists) {
+    QListWidget box;
+    box.setSelectionMode(QAbstractItemView::MultiSelection);
+    references.FillListBox(&box);
+    TObjectList wanted;
+    for (int32_t id : {2, 7, 1}) wanted.Add(std::make_unique<TID>(id));
+    references.SelectByIDList(&box, wanted);
+    TObjectList got;
+    got.Add(std::make_unique<TID>(99));
+    references.GetSelectedIDs(&box, got);
+    ASSERT_EQ(got.Count(), 2);
+    EXPECT_EQ(got.AtAs<TID>(0)->ID, 1) << "rows from first to last: A then c";
+    EXPECT_EQ(got.AtAs<TID>(1)->ID, 2);
+}
+
+TEST_F(PersistTest, BitmappedEntryStoresNamesAndLoadsPictures) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pic.png");
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file));
+
+    TBitmappedListEntry entry;
+    entry.ID = 3;
+    entry.Name = "n";
+    entry.BitmapFile = ToCp1252(file);
+    TObjectStream writer;
+    writer.WriteObject(entry);
+    std::vector<uint8_t> expected = Bytes({202, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 'n', 100, 0, 0, 0, 0, 0, 0, 0});
+    const auto fileBytes = Bytes({static_cast<int>(entry.BitmapFile.size()), 0, 0, 0});
+    expected.insert(expected.end(), fileBytes.begin(), fileBytes.end());
+    expected.insert(expected.end(), entry.BitmapFile.begin(), entry.BitmapFile.end());
+    EXPECT_EQ(Written(writer), expected);
+
+    auto reader = ReadStream(Written(writer));
+    auto loaded = reader.ReadObjectAs<TBitmappedListEntry>();
+    EXPECT_EQ(loaded->Bitmap.size(), QSize(32, 32));
+    EXPECT_EQ(loaded->SmallBitmap.size(), QSize(16, 16));
+    EXPECT_EQ(loaded->SmallBitmap.pixelColor(8, 8), QColor(Qt::red));
+
+    QListWidget view;
+    QListWidgetItem* item = loaded->AddToListView(&view);
+    EXPECT_EQ(item->data(ImageIndexRole).toInt(), 0);
+    EXPECT_EQ(LargeImagesOf(&view).At(0).size(), QSize(32, 32));
+    QTreeWidget tree;
+    QTreeWidgetItem* node = loaded->AddToTreeView(&tree, nullptr);
+    EXPECT_EQ(node->text(0), "n");
+    EXPECT_EQ(ImagesOf(&tree).Count(), 1);
+}
+
+TEST_F(PersistTest, BitmappedEntryPictureErrors) {
+    TBitmappedListEntry missing;
+    missing.BitmapFile = "/nonexistent/picture.bmp";
+    EXPECT_NO_THROW(missing.LoadBitmap());
+    EXPECT_TRUE(missing.Bitmap.isNull());
+
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.bmp");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    TBitmappedListEntry broken;
+    broken.BitmapFile = ToCp1252(junk);
+    EXPECT_THROW(broken.LoadBitmap(), EInvalidGraphic);
+    TBitmappedListEntry noResource;
+    noResource.BitmapResource = "NOSUCH";
+    EXPECT_THROW(noResource.LoadBitmap(), EInvalidGraphic);
+}
