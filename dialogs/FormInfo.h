@@ -15,4 +15,6 @@ public:
     QLabel* LabName;
     QLabel* LabVersion;
     QPushButton* BtnClose;
+
+    void reject() override;
 };

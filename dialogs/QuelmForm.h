@@ -34,7 +34,8 @@ public:
     void GetRequiredText(QWidget* control, std::string& text);
     // Gives the focus to a control that can take it; any other control is left alone.
     static void FocusInput(QWidget* control);
-    // An optional sign and decimal digits, in the 32-bit range. Otherwise value := 0, false,
+    // The platform's integer conversion (blanks, an optional sign, decimal digits, 32 bits).
+    // Otherwise value := 0, false,
     // and, once per confirmation while ReportNumberErrors is set, SyntaxErrorDef and the focus.
     bool GetIntegerValue(QWidget* control, int32_t& value);
     // List box or combo box: index := its selected row (-1 when none), with NoItemSelectedDef

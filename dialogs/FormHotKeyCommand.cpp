@@ -1,0 +1,158 @@
+#include "dialogs/FormHotKeyCommand.h"
+
+#include "dialogs/ProgramIcon.h"
+#include "hotkeys/HotKeys.h"
+#include "platform/Cp1252.h"
+#include "platform/ErrorBox.h"
+#include "platform/FileDialogs.h"
+#include "platform/WinExec.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+
+// The window modes, by the value stored in a command's ExecMode.
+const char* const ExecModeTexts[] = {"normal", "maximized", "minimized", "normal (no activate)",
+                                     "minimized (no activate)"};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(left, top, width, height);
+    return label;
+}
+
+// A label that shows its access key without one: nothing is linked to it.
+QString UnlinkedAccessText(const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= text.size()) return text;
+    QString result = text.left(at).toHtmlEscaped() + QStringLiteral("<u>") + text.mid(at + 1, 1).toHtmlEscaped() +
+                     QStringLiteral("</u>") + text.mid(at + 2).toHtmlEscaped();
+    return result;
+}
+
+// The command line is split into words like a shell does, so a chosen path with blanks,
+// quotes or backslashes in it must be quoted to stay one word.
+QString QuotedPath(const QString& path) {
+    static const QString special = QStringLiteral(" \t\n'\"\\");
+    bool needsQuotes = path.isEmpty();
+    for (QChar c : path) needsQuotes = needsQuotes || special.contains(c);
+    if (!needsQuotes) return path;
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
+    : TQuelmForm(owner, TFormPosition::Default), Command(std::make_unique<THotKeyCommand>()) {
+    SetupFormFrame(QStringLiteral("Hotkey command"), 424, 111);
+
+    auto* labName = new QLabel(UnlinkedAccessText(QStringLiteral("&Name:")), this);
+    labName->setTextFormat(Qt::RichText);
+    labName->setGeometry(8, 10, 37, 15);
+    TxtName = new QLineEdit(this);
+    TxtName->setObjectName(QStringLiteral("TxtName"));
+    TxtName->setGeometry(100, 6, 269, 23);
+
+    QLabel* labExec = MakeLabel(this, QStringLiteral("&command line:"), 8, 36, 82, 15);
+    TxtExec = new QLineEdit(this);
+    TxtExec->setObjectName(QStringLiteral("TxtExec"));
+    TxtExec->setGeometry(100, 30, 295, 23);
+    labExec->setBuddy(TxtExec);
+
+    BtnBrowse = new QToolButton(this);
+    BtnBrowse->setObjectName(QStringLiteral("BtnBrowse"));
+    BtnBrowse->setGeometry(394, 30, 25, 25);
+    BtnBrowse->setFocusPolicy(Qt::NoFocus);
+    BtnBrowse->setToolTip(QStringLiteral("browse for file"));
+    BtnBrowse->setIcon(OpenFolderIcon());
+    BtnBrowse->setIconSize(QSize(16, 16));
+
+    auto* labMode = new QLabel(UnlinkedAccessText(QStringLiteral("e&xec mode:")), this);
+    labMode->setTextFormat(Qt::RichText);
+    labMode->setGeometry(8, 60, 63, 15);
+    CBExecMode = new QComboBox(this);
+    CBExecMode->setObjectName(QStringLiteral("CBExecMode"));
+    CBExecMode->setGeometry(100, 54, 225, 23);
+    CBExecMode->setEditable(false);
+    for (const char* text : ExecModeTexts) CBExecMode->addItem(QString::fromLatin1(text));
+
+    BtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setGeometry(264, 82, 75, 25);
+    BtnOK->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("Abbruch"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setGeometry(344, 82, 75, 25);
+
+    setTabOrder(TxtName, TxtExec);
+    setTabOrder(TxtExec, CBExecMode);
+    setTabOrder(CBExecMode, BtnOK);
+    setTabOrder(BtnOK, BtnCancel);
+
+    connect(BtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { BtnOKClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(BtnBrowse, &QToolButton::clicked, this, [this] { Guarded([this] { BtnBrowseClick(); }); });
+
+    FinishCreate();
+}
+
+TFormHotKeyCommand::~TFormHotKeyCommand() = default;
+
+void TFormHotKeyCommand::SetCommand(THotKeyCommand& cmd) {
+    TargetCommand = &cmd;
+    cmd.CopyTo(*Command);
+}
+
+void TFormHotKeyCommand::showEvent(QShowEvent* event) {
+    TQuelmForm::showEvent(event);
+    if (!event->spontaneous()) Guarded([this] { FormShow(); });
+}
+
+void TFormHotKeyCommand::FormShow() {
+    TxtName->setText(FromCp1252(Command->Name));
+    TxtExec->setText(FromCp1252(Command->CommandLine));
+    // A mode outside the list selects nothing.
+    const int32_t mode = Command->ExecMode;
+    CBExecMode->setCurrentIndex(mode >= 0 && mode < CBExecMode->count() ? mode : -1);
+}
+
+void TFormHotKeyCommand::BtnBrowseClick() {
+    FileDialogSettings settings;
+    settings.Title = "Browse for file";
+    settings.Filter = "applications (*.exe)|*.exe|batch files (*.bat)|*.bat|all files (*.*)|*.*";
+    settings.DefaultExt = "exe";
+    // A path quoted by an earlier browse is offered unquoted.
+    const std::string line = ToCp1252(TxtExec->text());
+    const auto words = SplitCommandLine(line);
+    settings.FileName = Cp1252ToUtf8(words && words->size() == 1 ? words->front() : line);
+    settings.FileMustExist = true;
+    if (const auto chosen = ExecuteOpenDialog(settings)) TxtExec->setText(QuotedPath(QString::fromUtf8(*chosen)));
+}
+
+void TFormHotKeyCommand::BtnOKClick() {
+    // Whatever happens below, the next confirmation starts with no error shown.
+    struct ResetError {
+        bool& Flag;
+        ~ResetError() { Flag = false; }
+    } reset{ErrorShown};
+
+    std::string text;
+    GetRequiredText(TxtName, text);
+    Command->Name = text;
+    GetRequiredText(TxtExec, text);
+    Command->CommandLine = text;
+    Command->ExecMode = CBExecMode->currentIndex();
+    if (ErrorShown) {
+        setResult(mrNone);
+        return;
+    }
+    if (TargetCommand) Command->CopyTo(*TargetCommand);
+    done(mrOk);
+}

@@ -1,0 +1,126 @@
+#include "dialogs/QuelmForm.h"
+
+#include "messages/IntlMessages.h"
+#include "messages/StandardMessages.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+#include "platform/IntConversion.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextEdit>
+
+
+namespace {
+
+QSize PrimaryScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+}  // namespace
+
+TQuelmForm::TQuelmForm(QWidget* owner, TFormPosition position)
+    : QDialog(owner), Owner(owner), FormPosition(position) {}
+
+TQuelmForm::~TQuelmForm() = default;
+
+void TQuelmForm::SetupFormFrame(const QString& caption, int clientWidth, int clientHeight) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(caption);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedSize(clientWidth, clientHeight);
+}
+
+void TQuelmForm::FinishCreate() {
+    ErrorShown = false;
+    ReportNumberErrors = true;
+    // Only a form opened from another form is placed beside it; the application's own
+    // windows (no owner) keep their place.
+    if (!Owner || !Owner->isWindow()) return;
+    const QPoint origin = Owner->mapToGlobal(QPoint(0, 0));
+    int top = origin.y() + 20;
+    int left = origin.x() + 20;
+    const QSize screen = PrimaryScreenSize();
+    if (top + height() > screen.height() || left + width() > screen.width()) {
+        top = 0;
+        left = 0;
+    }
+    move(left, top);
+}
+
+void TQuelmForm::showEvent(QShowEvent* event) {
+    // The form's own position setting applies when it is shown and wins over the placement.
+    if (FormPosition == TFormPosition::ScreenCenter && !Centred && !event->spontaneous()) {
+        Centred = true;
+        const QSize screen = PrimaryScreenSize();
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    }
+    QDialog::showEvent(event);
+}
+
+void TQuelmForm::reject() { done(mrCancel); }
+
+std::string TQuelmForm::GetControlText(const QWidget* control) {
+    if (!control) return {};
+    if (auto* label = qobject_cast<const QLabel*>(control)) return ToCp1252(label->text());
+    if (auto* edit = qobject_cast<const QLineEdit*>(control)) return ToCp1252(edit->text());
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return ToCp1252(memo->toPlainText());
+    if (auto* memo = qobject_cast<const QTextEdit*>(control)) return ToCp1252(memo->toPlainText());
+    // An editable combo box gives its edit field's text, a drop-down list its selected item's.
+    if (auto* combo = qobject_cast<const QComboBox*>(control)) return ToCp1252(combo->currentText());
+    if (auto* panel = qobject_cast<const QGroupBox*>(control)) return ToCp1252(panel->title());
+    return {};
+}
+
+void TQuelmForm::FocusInput(QWidget* control) {
+    if (!control || control->focusPolicy() == Qt::NoFocus || !control->isEnabled()) return;
+    if (!control->isVisibleTo(control->window())) return;
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void TQuelmForm::GetRequiredText(QWidget* control, std::string& text) {
+    text = GetControlText(control);
+    if (text.empty() && !ErrorShown) {
+        ShowIntlMessage(TextEmptyDef);
+        ErrorShown = true;
+        FocusInput(control);
+    }
+}
+
+bool TQuelmForm::GetIntegerValue(QWidget* control, int32_t& value) {
+    try {
+        value = StrToInt(GetControlText(control));
+        return true;
+    } catch (const EConvertError&) {
+        value = 0;
+    }
+    if (!ErrorShown && ReportNumberErrors) {
+        ShowIntlMessage(SyntaxErrorDef);
+        ErrorShown = true;
+        FocusInput(control);
+    }
+    return false;
+}
+
+bool TQuelmForm::GetSelectedIndex(QWidget* control, int& index) {
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+        // The current row counts only while it is selected (Ctrl+click can deselect it).
+        QListWidgetItem* item = list->currentItem();
+        index = item && item->isSelected() ? list->currentRow() : -1;
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        index = combo->currentIndex();
+    }
+    if (index == -1) ShowIntlMessage(NoItemSelectedDef);
+    return index != -1;
+}
