@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
