@@ -34,6 +34,9 @@ private:
     std::vector<std::vector<xcb_keycode_t>> modifiers_;  // 8 rows: Shift, Lock, Control, Mod1..Mod5
 };
 
+// Qt's own X connection when Qt runs on xcb, else nullptr.
+xcb_connection_t* QtXcbConnection();
+
 // The layout's name of a virtual key in the given keymap (see KeyboardLayoutKeyName).
 std::string LayoutKeyName(const X11Keymap& keymap, unsigned vk);
 // The name of a keysym: its character upper-cased in cp1252, else a longer descriptive name.
