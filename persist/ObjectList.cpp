@@ -139,9 +139,16 @@ void TSortedObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> o
     // keys the later first), by one stable sort of the reversed sequence.
     for (auto& object : objects) Checked(*object);
     for (auto& object : objects) Admit(*object);
-    std::reverse(objects.begin(), objects.end());
-    std::stable_sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
+    const auto before = [](const auto& a, const auto& b) {
         return static_cast<const TCompareableObject&>(*a).Compare(static_cast<const TCompareableObject&>(*b)) == -1;
-    });
+    };
+    // Files are usually in order already: strictly ascending stays as it is.
+    bool ascending = true;
+    for (size_t i = 1; ascending && i < objects.size(); ++i) ascending = before(objects[i - 1], objects[i]);
+    if (!ascending) {
+        std::reverse(objects.begin(), objects.end());
+        if (!std::is_sorted(objects.begin(), objects.end(), before))
+            std::stable_sort(objects.begin(), objects.end(), before);
+    }
     Items = std::move(objects);
 }

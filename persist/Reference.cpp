@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <algorithm>
 
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
@@ -24,16 +25,8 @@ void TObjectReference::CopyTo(TStreamableObject& dest) const {
     target.SortText = SortText;
 }
 
-const std::string& TObjectReference::SortKey() const {
-    if (KeySource != SortText || (Key.empty() && !SortText.empty())) {
-        KeySource = SortText;
-        Key = CompareKey(SortText);
-    }
-    return Key;
-}
-
 int TObjectReference::Compare(const TCompareableObject& other) const {
-    return CompareKeys(SortKey(), CheckedCast<TObjectReference>(other).SortKey());
+    return CompareKeys(CompareKey(SortText), CompareKey(CheckedCast<TObjectReference>(other).SortText));
 }
 
 const TCompareableObject& TReferenceList::Checked(TStreamableObject& object) const {
@@ -42,11 +35,22 @@ const TCompareableObject& TReferenceList::Checked(TStreamableObject& object) con
 
 void TReferenceList::ReCreateFromList(const TObjectList& list) {
     FreeAll();
-    std::vector<std::unique_ptr<TStreamableObject>> references;
-    references.reserve(static_cast<size_t>(list.Count()));
-    for (int32_t i = 0; i < list.Count(); ++i)
-        references.push_back(std::make_unique<TObjectReference>(list.AtAs<TListEntry>(i), 0));
-    AddAll(std::move(references));
+    // The order of adding the references one by one (by sort text, the later first among
+    // equal texts), with each text folded into its key once rather than at every comparison.
+    const size_t n = static_cast<size_t>(list.Count());
+    std::vector<std::unique_ptr<TStreamableObject>> references(n);
+    std::vector<std::string> keys(n);
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        auto reference = std::make_unique<TObjectReference>(list.AtAs<TListEntry>(static_cast<int32_t>(i)), 0);
+        keys[i] = CompareKey(reference->SortText);
+        references[i] = std::move(reference);
+        order[i] = n - 1 - i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareKeys(keys[a], keys[b]) == -1; });
+    Items.reserve(n);
+    for (size_t i : order) Items.push_back(std::move(references[i]));
 }
 
 namespace {

@@ -21,12 +21,6 @@ public:
     TListEntry* ObjectItself = nullptr;  // not owned
     std::string Description;
     std::string SortText;
-
-private:
-    // CompareKey(SortText), kept so that sorting does not fold the same texts again and again.
-    const std::string& SortKey() const;
-    mutable std::string KeySource;
-    mutable std::string Key;
 };
 
 class TReferenceList : public TSortedObjectList {
