@@ -48,9 +48,7 @@ std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(!save && s.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(save && s.OverwritePrompt));
-    // The filters match names without regard to case, as the file system they were written for
-    // does: "*.zbr" lists "KeyList.ZBR".
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    // Qt's dialog matches its filters without regard to case, so "*.zbr" lists "KeyList.ZBR".
     const QStringList filters = NameFilters(s.Filter);
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
     if (!s.DefaultExt.empty()) dialog->setDefaultSuffix(FromCp1252(s.DefaultExt));

@@ -1,0 +1,174 @@
+// File dialogs and the program's directory.
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramDir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs act on the modal window once it is open (the dialog, or a question on top of it).
+void WhenModalOpens(std::function<void(QWidget*)> act, QWidget* notThis = nullptr) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll, notThis] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w != notThis)
+            act(w);
+        else
+            QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Types a name into the dialog and confirms it.
+void TypeAndAccept(QWidget* w, const QString& name) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    // As when the user types: the typed name replaces the proposed one.
+    if (auto* view = dialog->findChild<QListView*>("listView")) view->clearSelection();
+    edit->setText(name);
+    QMetaObject::invokeMethod(dialog, "accept");  // as the Open/Save button does
+}
+
+void Touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+class PlatFileDialogs : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetFileDialogHook({});
+        SetProgramDirectoryForTests({});
+    }
+    FileDialogSettings HotKeyFileSettings() const {
+        FileDialogSettings s;
+        s.Filter = "Zabro-Files (*.zbr)|*.zbr";
+        s.DefaultExt = "zbr";
+        s.FileName = Dir.filePath("KeyList.ZBR").toStdString();
+        return s;
+    }
+    QTemporaryDir Dir;
+};
+
+}  // namespace
+
+TEST_F(PlatFileDialogs, HookSeesTheSettingsAndAnswers) {
+    std::vector<std::pair<bool, std::string>> calls;
+    SetFileDialogHook([&](bool save, const FileDialogSettings& s) -> std::optional<std::string> {
+        calls.emplace_back(save, s.Filter);
+        if (save) return std::nullopt;
+        return "/chosen/file.zbr";
+    });
+    FileDialogSettings s = HotKeyFileSettings();
+    EXPECT_EQ(ExecuteOpenDialog(s), "/chosen/file.zbr");
+    s.Filter = "other";
+    EXPECT_EQ(ExecuteSaveDialog(s), std::nullopt);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(false, std::string("Zabro-Files (*.zbr)|*.zbr")));
+    EXPECT_EQ(calls[1], std::make_pair(true, std::string("other")));
+}
+
+TEST_F(PlatFileDialogs, SaveAppendsTheDefaultExtensionToANameWithoutOne) {
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"mine", "mine.zbr"}, Case{"mine.old", "mine.old"}}) {
+        WhenModalOpens([&](QWidget* w) { TypeAndAccept(w, c.typed); });
+        const auto chosen = ExecuteSaveDialog(HotKeyFileSettings());
+        EXPECT_EQ(chosen, Dir.filePath(c.expected).toStdString()) << c.typed;
+    }
+}
+
+TEST_F(PlatFileDialogs, CancelGivesNothing) {
+    WhenModalOpens([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(ExecuteOpenDialog(HotKeyFileSettings()), std::nullopt);
+}
+
+TEST_F(PlatFileDialogs, SaveAsksBeforeOverwritingOnlyWhenTold) {
+    Touch(Dir.filePath("old.zbr"));
+    FileDialogSettings s = HotKeyFileSettings();
+    for (bool prompt : {false, true}) {
+        s.OverwritePrompt = prompt;
+        bool asked = false;
+        WhenModalOpens([&](QWidget* dialog) {
+            if (prompt)
+                WhenModalOpens(
+                    [&](QWidget* question) {
+                        auto* box = qobject_cast<QMessageBox*>(question);
+                        asked = box != nullptr;
+                        if (box) box->button(QMessageBox::Yes)->click();
+                    },
+                    dialog);
+            TypeAndAccept(dialog, "old");
+        });
+        EXPECT_EQ(ExecuteSaveDialog(s), Dir.filePath("old.zbr").toStdString());
+        EXPECT_EQ(asked, prompt);
+    }
+}
+
+TEST_F(PlatFileDialogs, OpenOffersTheFilterAndListsNamesInAnyCase) {
+    Touch(Dir.filePath("KeyList.ZBR"));
+    Touch(Dir.filePath("notes.txt"));
+    FileDialogSettings s = HotKeyFileSettings();
+    s.Title = "Browse for file";
+    s.Filter = "applications (*.exe)|*.exe|all files (*.*)|*.*";
+    s.FileMustExist = true;
+    QString title;
+    QStringList filters;
+    WhenModalOpens([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        title = dialog->windowTitle();
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        for (int i = 0; types && i < types->count(); ++i) filters << types->itemText(i);
+        TypeAndAccept(dialog, "notes.txt");
+    });
+    EXPECT_EQ(ExecuteOpenDialog(s), Dir.filePath("notes.txt").toStdString());
+    EXPECT_EQ(title, "Browse for file");
+    // The entries read as written; "*.*" matches every name, as it does where it comes from.
+    EXPECT_EQ(filters, (QStringList{"applications (*.exe)", "all files (*.*)"}));
+}
+
+TEST_F(PlatFileDialogs, ListsHotKeyFilesWhateverTheCaseOfTheirExtension) {
+    Touch(Dir.filePath("KeyList.ZBR"));
+    Touch(Dir.filePath("lower.zbr"));
+    Touch(Dir.filePath("notes.txt"));
+    QStringList listed;
+    WhenModalOpens([&](QWidget* w) {
+        auto* view = w->findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows() >= 2; }, 5000));
+        QTest::qWait(50);  // let a late third entry show up if the filter lets it through
+        for (int i = 0; i < rows(); ++i) listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    ExecuteOpenDialog(HotKeyFileSettings());
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"KeyList.ZBR", "lower.zbr"}));
+}
+
+TEST_F(PlatFileDialogs, ProgramDirectoryIsTheDirectoryOfTheRunningProgram) {
+    EXPECT_EQ(ProgramDirectory(), QCoreApplication::applicationDirPath().toStdString());
+    SetProgramDirectoryForTests("/somewhere/else");
+    EXPECT_EQ(ProgramDirectory(), "/somewhere/else");
+    SetProgramDirectoryForTests({});
+    EXPECT_EQ(ProgramDirectory(), QCoreApplication::applicationDirPath().toStdString());
+}
