@@ -1,0 +1,162 @@
+#include "DialogTestSupport.h"
+
+#include "dialogs/FormHotKeyCommand.h"
+#include "hotkeys/HotKeys.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class FormHotKeyCommandTest : public DialogTest {
+protected:
+    struct Fields {
+        std::string Name;
+        std::string CommandLine;
+        int32_t ExecMode;
+    };
+    // A command as a hotkey holds it, with an identifier already given.
+    static std::unique_ptr<THotKeyCommand> MakeCommand(const Fields& fields) {
+        auto command = std::make_unique<THotKeyCommand>();
+        command->ID = 3;
+        command->Name = fields.Name;
+        command->CommandLine = fields.CommandLine;
+        command->ExecMode = fields.ExecMode;
+        return command;
+    }
+    static void ExpectFields(const THotKeyCommand& command, const Fields& fields) {
+        EXPECT_EQ(command.ID, 3);
+        EXPECT_EQ(command.Name, fields.Name);
+        EXPECT_EQ(command.CommandLine, fields.CommandLine);
+        EXPECT_EQ(command.ExecMode, fields.ExecMode);
+    }
+};
+
+TEST_F(FormHotKeyCommandTest, ShowsTheCommandAndTheFiveModes) {
+    THotKeyCommand fresh;
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(fresh);
+    ShowActive(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Hotkey command");
+    EXPECT_EQ(dialog.size(), QSize(424, 111));
+    EXPECT_EQ(dialog.TxtName->text(), "");
+    EXPECT_EQ(dialog.TxtExec->text(), "");
+    EXPECT_EQ(dialog.CBExecMode->currentText(), "normal");
+    QStringList modes;
+    for (int i = 0; i < dialog.CBExecMode->count(); ++i) modes << dialog.CBExecMode->itemText(i);
+    EXPECT_EQ(modes, QStringList({"normal", "maximized", "minimized", "normal (no activate)", "minimized (no activate)"}));
+    EXPECT_EQ(dialog.BtnCancel->text(), "Abbruch");
+    EXPECT_EQ(dialog.BtnBrowse->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.TxtName);
+
+    auto stored = MakeCommand({"Editor", "kate -n", 3});
+    TFormHotKeyCommand second;
+    second.SetCommand(*stored);
+    ShowActive(second);
+    EXPECT_EQ(second.TxtName->text(), "Editor");
+    EXPECT_EQ(second.TxtExec->text(), "kate -n");
+    EXPECT_EQ(second.CBExecMode->currentIndex(), 3);
+}
+
+TEST_F(FormHotKeyCommandTest, EmptyFieldsAreReportedOneAtATimeNameFirst) {
+    auto target = MakeCommand({"", "", 0});
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(*target);
+    ShowActive(dialog);
+
+    QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"input error"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.TxtName);
+    EXPECT_FALSE(dialog.ErrorShown);
+
+    QTest::keyClicks(dialog.TxtName, "Shell");
+    QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(Boxes.size(), 2u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.TxtExec);
+    // The working copy holds what was read; the caller's command does not.
+    EXPECT_EQ(dialog.Command->Name, "Shell");
+    ExpectFields(*target, {"", "", 0});
+
+    // Cancel after a failed OK leaves the caller's command as it was.
+    QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), mrCancel);
+    ExpectFields(*target, {"", "", 0});
+}
+
+TEST_F(FormHotKeyCommandTest, OkWritesTheWorkingCopyIntoTheCaller) {
+    auto target = MakeCommand({"old", "old-line", 0});
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(*target);
+    ShowActive(dialog);
+    dialog.TxtName->setText(QStringLiteral("Terminal"));
+    dialog.TxtExec->setText(QStringLiteral("xterm -e top"));
+    dialog.CBExecMode->setCurrentIndex(4);
+    QTest::keyClick(dialog.TxtExec, Qt::Key_Return);  // Enter works the default button
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_TRUE(Boxes.empty());
+    ExpectFields(*target, {"Terminal", "xterm -e top", 4});
+}
+
+TEST_F(FormHotKeyCommandTest, ModeOutsideTheListSelectsNothingAndStoresMinusOne) {
+    auto target = MakeCommand({"odd", "true", 7});
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(*target);
+    ShowActive(dialog);
+    EXPECT_EQ(dialog.CBExecMode->currentIndex(), -1);
+    QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(target->ExecMode, -1);
+}
+
+TEST_F(FormHotKeyCommandTest, EscapeCancels) {
+    auto target = MakeCommand({"keep", "keep", 1});
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(*target);
+    ShowActive(dialog);
+    dialog.TxtName->setText(QStringLiteral("changed"));
+    QTest::keyClick(dialog.TxtName, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), mrCancel);
+    ExpectFields(*target, {"keep", "keep", 1});
+}
+
+TEST_F(FormHotKeyCommandTest, BrowseOffersTheTypedLineAndShowsTheChosenPath) {
+    THotKeyCommand target;
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(target);
+    ShowActive(dialog);
+    dialog.TxtExec->setText(QStringLiteral("/usr/bin/typed"));
+
+    FileAnswers = {std::nullopt, std::string("/opt/tools/run"), std::string("/home/u/My Apps/it's.sh")};
+    QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);  // cancelled: nothing changes
+    EXPECT_EQ(dialog.TxtExec->text(), "/usr/bin/typed");
+    ASSERT_EQ(FileDialogs.size(), 1u);
+    const FileDialogSettings& settings = FileDialogs[0];
+    EXPECT_EQ(settings.Title, "Browse for file");
+    EXPECT_EQ(settings.Filter, "applications (*.exe)|*.exe|batch files (*.bat)|*.bat|all files (*.*)|*.*");
+    EXPECT_EQ(settings.DefaultExt, "exe");
+    EXPECT_EQ(settings.FileName, "/usr/bin/typed");
+    EXPECT_TRUE(settings.FileMustExist);
+
+    QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog.TxtExec->text(), "/opt/tools/run");
+
+    // A path the command line would split into several words is quoted, and offered
+    // unquoted to the next browse.
+    QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog.TxtExec->text(), "'/home/u/My Apps/it'\\''s.sh'");
+    FileAnswers = {std::nullopt};
+    QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);
+    ASSERT_EQ(FileDialogs.size(), 4u);
+    EXPECT_EQ(FileDialogs[3].FileName, "/home/u/My Apps/it's.sh");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+}  // namespace
