@@ -38,8 +38,9 @@ ZabroApplication::~ZabroApplication() { Shutdown(); }
 bool ZabroApplication::Start(const std::string& firstArgument) {
     try {
         for (const Library& library : Libraries) {
-            library.Initialize();
+            // Counted first: a library whose start throws half-way is finalised as well.
             ++LibrariesStarted;
+            library.Initialize();
         }
         SetApplicationTitle(Title);
         LoadCommandLineFile(firstArgument);

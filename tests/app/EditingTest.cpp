@@ -1,0 +1,244 @@
+// New, Edit and Delete of hotkeys, their registration under the atoms of their identifiers,
+// and the dispatch of a pressed combination.
+#include "AppTestSupport.h"
+
+#include "dialogs/FormHotKeyDefine.h"
+#include "platform/GlobalAtoms.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// What the definition dialog is answered with.
+struct Definition {
+    std::optional<std::string> Name;        // typed over the name when set
+    std::optional<uint16_t> KeyCode;         // captured with Ctrl+Alt when set
+    std::vector<int32_t> AddedCommandModes;  // commands added to the working copy
+    bool Ok = true;
+};
+
+}  // namespace
+
+class EditingTest : public AppTest {
+protected:
+    void Answer(const Definition& definition) {
+        WhenModal<TFormHotKeyDefine>([definition](TFormHotKeyDefine& dialog) {
+            if (definition.Name) dialog.TxtName->setText(FromCp1252(*definition.Name));
+            if (definition.KeyCode) dialog.TxtKeyKeyDown(*definition.KeyCode, ssCtrl | ssAlt);
+            for (int32_t mode : definition.AddedCommandModes) {
+                auto command = std::make_unique<THotKeyCommand>();
+                command->Name = "added";
+                command->CommandLine = "true";
+                command->ExecMode = mode;
+                dialog.HotKey->Commands->Add(std::move(command));
+            }
+            (definition.Ok ? dialog.BtnOK : dialog.BtnCancel)->click();
+        });
+    }
+
+    void New(const Definition& definition) {
+        Answer(definition);
+        Form->BtnNew->click();
+    }
+
+    void Edit(int row, const Definition& definition) {
+        Select(row);
+        Answer(definition);
+        Form->BtnEdit->click();
+    }
+
+    int RowOf(const std::string& name) const {
+        const std::vector<std::string> lines = ListLines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(name + " (", 0) == 0) return static_cast<int>(i);
+        return -1;
+    }
+
+    bool PressRuns(unsigned modifiers, unsigned key) {
+        const size_t before = Starts.size();
+        Keys->Press(modifiers, key);
+        Pump();
+        return Starts.size() > before;
+    }
+};
+
+TEST_F(EditingTest, NewGivesIdentifiersFromLastIdAndRegistersUnderTheirAtoms) {
+    StartForm();
+    New({"first", 'A', {0}});
+    THotZabro* first = HotKeyNamed("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ID, 0);
+    EXPECT_EQ(first->Atom, GlobalFindAtomA("THotZabro0"));
+    EXPECT_NE(first->Atom, 0);
+    EXPECT_EQ(HeldBy(*first), std::make_pair(CtrlAlt, 0x41u));
+    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(MenuHotKeys(), std::vector<std::string>{"first"});
+
+    New({"second", 'B', {}});
+    EXPECT_EQ(HotKeyNamed("second")->ID, 1);
+    EXPECT_EQ(HotKeyNamed("second")->Atom, GlobalFindAtomA("THotZabro1"));
+
+    // Identifiers are never reused: deleting the highest does not give it back.
+    Select(RowOf("second"));
+    Answers = {IDYES};
+    Form->BtnDelete->click();
+    New({"third", 'C', {}});
+    EXPECT_EQ(HotKeyNamed("third")->ID, 2);
+    EXPECT_EQ(HotKeyFile->HotKeyList->LastID, 2);
+}
+
+TEST_F(EditingTest, NewCancelledChangesNothing) {
+    AddHotKey("kept", CtrlAltA);
+    StartForm();
+    New({"dropped", 'B', {0}, false});
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"kept (Strg+Alt+A)"});
+    EXPECT_EQ(MenuHotKeys(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(HotKeyFile->HotKeyList->LastID, 0);
+    EXPECT_FALSE(Form->Modified);
+    EXPECT_FALSE(PressRuns(CtrlAlt, 'B'));
+}
+
+// OK sets the mark even without a change; Cancel keeps the old combination working; a new
+// combination frees the old one and holds the new one, under the same identifier.
+TEST_F(EditingTest, EditAppliesTheCombinationAfterOkAndCancel) {
+    THotZabro& hotkey = AddHotKey("h", CtrlAltA, {0});
+    StartForm();
+    const uint16_t atom = hotkey.Atom;
+
+    Edit(0, {std::nullopt, std::nullopt, {}, false});
+    EXPECT_FALSE(Form->Modified);
+    EXPECT_EQ(HeldBy(hotkey), std::make_pair(CtrlAlt, 0x41u));
+
+    Edit(0, {std::nullopt, std::nullopt, {}, true});
+    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"h (Strg+Alt+A)"});
+
+    Edit(0, {std::nullopt, 'B', {}, true});
+    EXPECT_EQ(hotkey.Atom, atom);
+    EXPECT_EQ(HeldBy(hotkey), std::make_pair(CtrlAlt, 0x42u));
+    EXPECT_FALSE(PressRuns(CtrlAlt, 'A'));
+    EXPECT_TRUE(PressRuns(CtrlAlt, 'B'));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"h (Strg+Alt+B)"});
+}
+
+// A press while the definition dialog is open starts the stored commands, not the copy.
+TEST_F(EditingTest, PressDuringEditStartsTheStoredCommands) {
+    AddHotKey("h", CtrlAltA, {1});
+    StartForm();
+    std::vector<unsigned> startedInside;
+    Select(0);
+    WhenModal<TFormHotKeyDefine>([&](TFormHotKeyDefine& dialog) {
+        dialog.HotKey->Commands->FreeAll();
+        auto command = std::make_unique<THotKeyCommand>();
+        command->CommandLine = "true";
+        command->ExecMode = 2;
+        dialog.HotKey->Commands->Add(std::move(command));
+        Keys->Press(CtrlAlt, 'A');
+        Pump();
+        startedInside = Starts;
+        dialog.BtnCancel->click();
+    });
+    Form->BtnEdit->click();
+    EXPECT_EQ(startedInside, std::vector<unsigned>{SW_SHOWMAXIMIZED});
+}
+
+// Two hotkeys on one combination: the lower ID holds it; once it is deleted the other gets
+// it at the next registration pass, not before.
+TEST_F(EditingTest, SharedCombinationPassesOnAtTheNextRegistrationPass) {
+    AddHotKey("low", CtrlAltA, {0});
+    THotZabro& high = AddHotKey("high", CtrlAltA, {1});
+    StartForm();
+    EXPECT_EQ(HeldBy(*HotKeyNamed("low")), std::make_pair(CtrlAlt, 0x41u));
+    EXPECT_EQ(HeldBy(high), std::nullopt);
+
+    Select(RowOf("low"));
+    Answers = {IDYES};
+    Form->BtnDelete->click();
+    EXPECT_EQ(HeldBy(high), std::nullopt);
+    EXPECT_FALSE(PressRuns(CtrlAlt, 'A'));
+
+    Form->FormActivate();
+    EXPECT_EQ(HeldBy(high), std::make_pair(CtrlAlt, 0x41u));
+    EXPECT_TRUE(PressRuns(CtrlAlt, 'A'));
+    EXPECT_EQ(Starts.back(), SW_SHOWMAXIMIZED);
+}
+
+TEST_F(EditingTest, HotKeyWithoutKeyIsInTheMenuButNotRegistered) {
+    THotZabro& hotkey = AddHotKey("menu only", 0, {3});
+    StartForm();
+    EXPECT_NE(hotkey.Atom, 0);
+    EXPECT_EQ(HeldBy(hotkey), std::nullopt);
+    ASSERT_NE(MenuItem("menu only"), nullptr);
+    MenuItem("menu only")->trigger();
+    EXPECT_EQ(Starts, std::vector<unsigned>{SW_SHOWNA});
+}
+
+TEST_F(EditingTest, DeleteAsksWithNoAsDefaultAndRemovesOnlyOnYes) {
+    AddHotKey("x", CtrlAltA, {0});
+    StartForm();
+    Select(0);
+    Answers = {IDNO};
+    Form->BtnDelete->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Caption, "Erase Data");
+    EXPECT_EQ(Messages[0].Text, "Click Yes to delete or No to cancel");
+    EXPECT_EQ(Messages[0].Style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(Form->LBListe->count(), 1);
+    EXPECT_FALSE(Form->Modified);
+
+    Answers = {IDYES};
+    Form->BtnDelete->click();
+    EXPECT_EQ(Form->LBListe->count(), 0);
+    EXPECT_TRUE(Form->Modified);
+    EXPECT_TRUE(MenuHotKeys().empty());
+    // Its combination is free at once for everybody else.
+    MemoryHotKeyRegistrar other;
+    EXPECT_TRUE(other.RegisterHotKey(1, CtrlAlt, 'A'));
+}
+
+// Without a selected line Edit, Delete and a double click in the list show message 8 in
+// English; nothing opens and nothing changes.
+TEST_F(EditingTest, NoSelectionShowsTheEnglishMessage) {
+    StartForm();
+    Answers = {IDOK, IDOK, IDOK};
+    Form->BtnEdit->click();
+    Form->BtnDelete->click();
+    QTest::mouseDClick(Form->LBListe->viewport(), Qt::LeftButton, {}, QPoint(20, 100));
+    ASSERT_EQ(Messages.size(), 3u);
+    for (const ShownMessage& message : Messages) {
+        EXPECT_EQ(message.Caption, "No item selected");
+        EXPECT_EQ(message.Text, "It is necessary to select an item out of the list");
+        EXPECT_EQ(message.Style, MB_OK | MB_ICONEXCLAMATION);
+    }
+    EXPECT_FALSE(Form->Modified);
+}
+
+TEST_F(EditingTest, DoubleClickOnALineEdits) {
+    AddHotKey("h", CtrlAltA);
+    StartForm();
+    Answer({"renamed", std::nullopt, {}, true});
+    const QRect line = Form->LBListe->visualItemRect(Form->LBListe->item(0));
+    QTest::mouseClick(Form->LBListe->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(Form->LBListe->viewport(), Qt::LeftButton, {}, line.center());
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"renamed (Strg+Alt+A)"});
+    EXPECT_EQ(MenuHotKeys(), std::vector<std::string>{"renamed"});
+}
+
+// Commands start in the order they were added (by ID), whatever their names.
+TEST_F(EditingTest, PressStartsEveryCommandInIdOrder) {
+    THotZabro& hotkey = AddHotKey("h", CtrlAltA, {3, 1, 2});
+    hotkey.CommandAt(0)->Name = "z";
+    hotkey.CommandAt(2)->Name = "a";
+    StartForm();
+    EXPECT_TRUE(PressRuns(CtrlAlt, 'A'));
+    EXPECT_EQ(Starts, (std::vector<unsigned>{SW_SHOWNA, SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED}));
+}
+
+TEST_F(EditingTest, RegistrationsEndWithTheWindow) {
+    AddHotKey("h", CtrlAltA);
+    StartForm();
+    Form.reset();
+    MemoryHotKeyRegistrar other;
+    EXPECT_TRUE(other.RegisterHotKey(1, CtrlAlt, 'A'));
+}

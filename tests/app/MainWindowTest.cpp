@@ -1,0 +1,222 @@
+// The main window: the unsaved-changes question on every way out, the list, the option,
+// activation and Save.
+#include "AppTestSupport.h"
+
+#include "dialogs/FormInfo.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+// The file after New "A" on Ctrl+Alt+A in an empty list.
+std::vector<uint8_t> OneHotKeyFile(bool minimize = false) {
+    FileBytes bytes;
+    bytes.Int(156).Int(100).Byte(minimize ? 1 : 0).Int(108).Int(1).HotKey(0, "A", CtrlAltA).Int(0);
+    return bytes.Padded();
+}
+
+}  // namespace
+
+TEST_F(AppTest, FirstStartWithoutFileShowsEmptyListAndQuitsWithoutQuestion) {
+    StartForm();
+    EXPECT_EQ(Form->LBListe->count(), 0);
+    EXPECT_FALSE(Form->CBMinimize->isChecked());
+    EXPECT_EQ(Form->LabCurrFileName->text(), QStringLiteral("KeyList.ZBR"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zabro"));
+
+    QSignalSpy closed(Form.get(), &TFormMain::FormClosed);
+    Form->BtnQuit->click();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(HotKeyFileName)));
+}
+
+// Quit and the close box ask the same question, in English although the catalogue starts
+// in German; Cancel keeps the program and its changes, No drops them, Yes writes the file.
+TEST_F(AppTest, LeavingWithChangesAsksAndFollowsTheAnswer) {
+    struct Case {
+        const char* Name;
+        bool ByCloseBox;
+        int Answer;
+        bool Closes;
+        bool Written;
+    };
+    const Case cases[] = {
+        {"Quit, Cancel", false, IDCANCEL, false, false}, {"Quit, No", false, IDNO, true, false},
+        {"Quit, Yes", false, IDYES, true, true},          {"close box, Cancel", true, IDCANCEL, false, false},
+        {"close box, No", true, IDNO, true, false},       {"close box, Yes", true, IDYES, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(QString::fromStdString(HotKeyFileName));
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        AddHotKey("A", CtrlAltA);
+        StartForm();
+        Form->Modified = true;
+        Messages.clear();
+        Answers = {c.Answer};
+        QSignalSpy closed(Form.get(), &TFormMain::FormClosed);
+
+        if (c.ByCloseBox)
+            Form->close();
+        else
+            Form->BtnQuit->click();
+
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Caption, "Save changes?");
+        EXPECT_EQ(Messages[0].Text,
+                  "Do you want to save your changed data? Click Yes to save now or no to drop the changes.");
+        EXPECT_EQ(Messages[0].Style, MB_YESNOCANCEL | MB_ICONQUESTION);
+        EXPECT_EQ(closed.count(), c.Closes ? 1 : 0);
+        EXPECT_EQ(Form->isVisible(), !c.Closes);
+        EXPECT_EQ(Form->Modified, !c.Closes);
+        if (c.Written)
+            EXPECT_EQ(ReadBytes(HotKeyFileName), OneHotKeyFile());
+        else
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(HotKeyFileName)));
+        Form.reset();
+    }
+}
+
+TEST_F(AppTest, MinimizeOptionAloneIsNoChangeAndReachesTheFileWithTheNextSave) {
+    AddHotKey("A", CtrlAltA);
+    StartForm();
+    QTest::mouseClick(Form->CBMinimize, Qt::LeftButton);
+    EXPECT_TRUE(HotKeyFile->MinimizeAtStartup);
+    EXPECT_FALSE(Form->Modified);
+
+    Form->BtnSave->click();
+    EXPECT_EQ(ReadBytes(HotKeyFileName), OneHotKeyFile(true));
+    EXPECT_TRUE(Messages.empty());
+}
+
+// A save that cannot create its file shows the platform's error and keeps the mark; a Yes to
+// the question whose save fails keeps the window open.
+TEST_F(AppTest, FailedSaveShowsTheErrorAndKeepsTheMark) {
+    StartForm();
+    HotKeyFileName = Path("missing/KeyList.ZBR");
+    Form->Modified = true;
+    Answers = {IDOK};
+    Form->BtnSave->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Caption, "Zabro");
+    EXPECT_EQ(Messages[0].Text, "Kann Datei " + HotKeyFileName + " nicht erstellen.");
+    EXPECT_EQ(Messages[0].Style, MB_OK | MB_ICONSTOP);
+    EXPECT_TRUE(Form->Modified);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    Messages.clear();
+    Answers = {IDYES, IDOK};
+    QSignalSpy closed(Form.get(), &TFormMain::FormClosed);
+    Form->BtnQuit->click();
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[1].Caption, "Zabro");
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(Form->Modified);
+}
+
+TEST_F(AppTest, SaveAsKeepsTheMarkAndNamesTheNewFile) {
+    AddHotKey("A", CtrlAltA);
+    StartForm();
+    Form->Modified = true;
+    const std::string target = Path("other.zbr");
+    FileAnswers = {target};
+    Form->BtnSaveAs->click();
+
+    ASSERT_EQ(FileDialogs.size(), 1u);
+    const auto& [save, settings] = FileDialogs[0];
+    EXPECT_TRUE(save);
+    EXPECT_EQ(settings.Filter, "Zabro-Files (*.zbr)|*.zbr");
+    EXPECT_EQ(settings.DefaultExt, "zbr");
+    EXPECT_EQ(settings.FileName, Path("KeyList.ZBR"));
+    EXPECT_TRUE(settings.OverwritePrompt);
+    EXPECT_EQ(ReadBytes(target), OneHotKeyFile());
+    EXPECT_EQ(HotKeyFileName, target);
+    EXPECT_EQ(Form->LabCurrFileName->text(), QStringLiteral("other.zbr"));
+    EXPECT_TRUE(Form->Modified);
+
+    // Cancelled: nothing changes.
+    FileAnswers = {std::nullopt};
+    Form->BtnSaveAs->click();
+    EXPECT_EQ(HotKeyFileName, target);
+}
+
+// Lines are ordered by their text, not by the file; a refresh keeps the selected row number,
+// and selects nothing when the list got shorter than it.
+TEST_F(AppTest, ListIsOrderedByTextAndKeepsTheSelectedRow) {
+    AddHotKey("b", CtrlAltB);
+    AddHotKey("Editor", 0xC045);
+    AddHotKey("a", 0);
+    StartForm();
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"a ()", "b (Strg+Alt+B)", "Editor (Strg+Alt+E)"}));
+
+    Select(2);
+    HotKeyFile->HotKeyList->FreeByID(HotKeyNamed("a")->ID);
+    Form->RefreshHotKeyList();
+    EXPECT_EQ(Form->LBListe->count(), 2);
+    EXPECT_EQ(Form->LBListe->currentRow(), -1);
+
+    Select(1);
+    AddHotKey("0", 0);
+    Form->RefreshHotKeyList();
+    EXPECT_EQ(Form->LBListe->currentRow(), 1);
+    EXPECT_EQ(ToCp1252(Form->LBListe->currentItem()->text()), "b (Strg+Alt+B)");
+}
+
+// With the option set, every activation minimises: the first showing and the return from
+// another form of the program; a restore from the tray and a message box are no activation.
+TEST_F(AppTest, OptionMinimisesAtEveryActivation) {
+    for (bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        TrayAvailable = tray;
+        HotKeyFile->MinimizeAtStartup = true;
+        StartForm();
+        EXPECT_TRUE(Form->IsApplicationMinimized());
+        // In the tray the window leaves the task bar; without one it stays reachable there.
+        EXPECT_EQ(Form->isVisible(), !tray);
+        EXPECT_EQ(Form->TrayIcon1->isVisible(), tray);
+
+        Form->PPCRestoreClick();
+        Pump();
+        EXPECT_FALSE(Form->IsApplicationMinimized());
+        EXPECT_TRUE(Form->isVisible());
+        EXPECT_FALSE(Form->TrayIcon1->isVisible());
+
+        Answers = {IDOK};
+        Form->BtnEdit->click();  // no selection: a message box
+        Pump();
+        EXPECT_FALSE(Form->IsApplicationMinimized());
+
+        TFormInfo info;
+        Form->SetInfoForm(&info);
+        WhenModal<TFormInfo>([](TFormInfo& form) { form.BtnClose->click(); });
+        Form->BtnViewInfo->click();
+        EXPECT_TRUE(Form->IsApplicationMinimized());
+        Form.reset();
+    }
+}
+
+TEST_F(AppTest, QuestionRestoresTheWindowFirst) {
+    TrayAvailable = true;
+    StartForm();
+    Form->MinimizeApplication();
+    ASSERT_FALSE(Form->isVisible());
+    Form->Modified = true;
+    Answers = {IDCANCEL};
+    Form->PPCCloseClick();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].MainWindowVisible);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
+}
+
+TEST_F(AppTest, EscapeDoesNotCloseTheMainWindow) {
+    StartForm();
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(Form->isVisible());
+}

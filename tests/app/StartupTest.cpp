@@ -1,0 +1,143 @@
+// The program's start-up and shut-down, driven without its event loop.
+#include "app/FormMain.h"
+#include "app/ZabroApplication.h"
+#include "dialogs/FormInfo.h"
+#include "hotkeys/HotKeyFile.h"
+#include "messages/Messages.h"
+#include "platform/Cp1252.h"
+#include "platform/ErrorBox.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramDir.h"
+#include "platform/memory/MemoryHotKeyRegistrar.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramDirectoryForTests(Dir.path().toStdString());
+        SetApplicationTitle("zabro");
+        SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned style) {
+            Shown.push_back({text, caption, style});
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHook(nullptr);
+        SetProgramDirectoryForTests("");
+    }
+
+    void Write(const std::string& name, const QByteArray& bytes) {
+        QFile file(Dir.filePath(QString::fromStdString(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // A file with one hotkey named by a single letter.
+    static QByteArray OneHotKey(char name) {
+        QByteArray bytes;
+        const auto integer = [&](int32_t v) {
+            for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>(static_cast<uint32_t>(v) >> (8 * i)));
+        };
+        integer(156);
+        integer(100);
+        bytes.append('\0');
+        integer(108);
+        integer(1);
+        integer(155);
+        integer(0);
+        integer(1);
+        bytes.append(name);
+        integer(100);
+        bytes.append('\0').append('\0');
+        integer(108);
+        integer(0);
+        integer(-1);
+        integer(0);
+        return bytes;
+    }
+
+    static ZabroApplication::RegistrarFactory Memory() {
+        return [] { return std::make_unique<MemoryHotKeyRegistrar>(); };
+    }
+
+    struct Box {
+        std::string Text, Caption;
+        unsigned Style;
+    };
+    QTemporaryDir Dir;
+    std::vector<Box> Shown;
+};
+
+TEST_F(StartupTest, StartsOnTheDefaultFileWithEnglishMessagesAndTheAboutWindow) {
+    Write("KeyList.ZBR", OneHotKey('d'));
+    ZabroApplication zabro(Memory());
+    ASSERT_TRUE(zabro.Start(""));
+    ASSERT_NE(zabro.MainForm(), nullptr);
+    ASSERT_NE(zabro.InfoForm(), nullptr);
+    EXPECT_FALSE(zabro.InfoForm()->isVisible());
+    EXPECT_EQ(ApplicationTitle(), "Zabro");
+    EXPECT_EQ(CurrentLanguage, langEnglish);
+    zabro.MainForm()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zabro.MainForm()->LBListe->count(), 1);
+    EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("KeyList.ZBR"));
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(StartupTest, CommandLineFileIsLoadedFromTheProgramDirectory) {
+    Write("KeyList.ZBR", OneHotKey('d'));
+    Write("work.zbr", OneHotKey('w'));
+    ZabroApplication zabro(Memory());
+    ASSERT_TRUE(zabro.Start("work"));
+    zabro.MainForm()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zabro.MainForm()->LBListe->item(0)->text(), QStringLiteral("w ()"));
+    EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("work.zbr"));
+}
+
+TEST_F(StartupTest, MissingCommandLineFileKeepsTheDefaultHotKeysUnderTheNewName) {
+    Write("KeyList.ZBR", OneHotKey('d'));
+    ZabroApplication zabro(Memory());
+    ASSERT_TRUE(zabro.Start("new"));
+    EXPECT_EQ(HotKeyFileName, Dir.filePath("new.zbr").toStdString());
+    EXPECT_EQ(HotKeyFile->HotKeyList->Count(), 1);
+}
+
+// A default or command-line file that fails to load: the error box, no window, and every
+// library started is finalised again (a second start works).
+TEST_F(StartupTest, FileThatFailsToLoadEndsTheProgramBeforeItsWindow) {
+    QByteArray unknownClass(16384, '\0');
+    unknownClass[0] = static_cast<char>(0xE7);
+    unknownClass[1] = 0x03;  // class code 999
+    for (const char* argument : {"", "bad.zbr"}) {
+        SCOPED_TRACE(argument);
+        Shown.clear();
+        QFile::remove(Dir.filePath("KeyList.ZBR"));
+        Write(*argument ? "bad.zbr" : "KeyList.ZBR", unknownClass);
+        {
+            ZabroApplication zabro(Memory());
+            EXPECT_FALSE(zabro.Start(argument));
+            EXPECT_EQ(zabro.MainForm(), nullptr);
+        }
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0].Caption, "Zabro");
+        EXPECT_EQ(Shown[0].Style, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(Shown[0].Text.back(), '.');
+    }
+    QFile::remove(Dir.filePath("KeyList.ZBR"));
+    ZabroApplication again(Memory());
+    EXPECT_TRUE(again.Start(""));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The tray icon and its menu: fixed items, one item per hotkey kept in step, clicks.
+#include "AppTestSupport.h"
+
+#include "dialogs/FormHotKeyDefine.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+TEST_F(AppTest, MenuHasTheFixedItemsFirst) {
+    StartForm();
+    const QList<QAction*> items = Form->PopupMenu1->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Hide"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("&Restore"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("&Close"));
+    EXPECT_TRUE(items[3]->isSeparator());
+    for (QAction* item : items) EXPECT_EQ(item->data().toInt(), -1);
+    EXPECT_EQ(Form->PopupMenu1->defaultAction(), Form->PPCRestore);
+    EXPECT_TRUE(Form->PPCRestore->font().bold());
+    EXPECT_EQ(Form->TrayIcon1->toolTip(), QStringLiteral("Zabro"));
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
+}
+
+// Items are made in list order at the first pass, a new one comes last, a rename keeps its
+// place, a delete removes it, and after Reload they follow the list order again.
+TEST_F(AppTest, MenuFollowsNewRenameDeleteAndReload) {
+    AddHotKey("b", CtrlAltB);
+    AddHotKey("a", CtrlAltA);
+    SaveHotKeyFile();
+    StartForm();
+    EXPECT_EQ(MenuHotKeys(), (std::vector<std::string>{"b", "a"}));
+
+    WhenModal<TFormHotKeyDefine>([](TFormHotKeyDefine& dialog) {
+        dialog.TxtName->setText(QStringLiteral("c"));
+        dialog.BtnOK->click();
+    });
+    Form->BtnNew->click();
+    EXPECT_EQ(MenuHotKeys(), (std::vector<std::string>{"b", "a", "c"}));
+
+    Select(1);  // "b" in the list ordered by text
+    WhenModal<TFormHotKeyDefine>([](TFormHotKeyDefine& dialog) {
+        dialog.TxtName->setText(QStringLiteral("z"));
+        dialog.BtnOK->click();
+    });
+    Form->BtnEdit->click();
+    EXPECT_EQ(MenuHotKeys(), (std::vector<std::string>{"z", "a", "c"}));
+
+    Select(0);  // "a"
+    Answers = {IDYES};
+    Form->BtnDelete->click();
+    EXPECT_EQ(MenuHotKeys(), (std::vector<std::string>{"z", "c"}));
+
+    Answers = {IDNO};
+    Form->BtnReloadClick();
+    EXPECT_EQ(MenuHotKeys(), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(AppTest, MenuItemLaunchesAHotKeyWhoseCombinationIsHeldElsewhere) {
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'A');
+    THotZabro& hotkey = AddHotKey("busy", CtrlAltA, {4, 0});
+    StartForm();
+    EXPECT_EQ(HeldBy(hotkey), std::nullopt);
+    ASSERT_NE(MenuItem("busy"), nullptr);
+    MenuItem("busy")->trigger();
+    EXPECT_EQ(Starts, (std::vector<unsigned>{SW_SHOWMINNOACTIVE, SW_SHOWNORMAL}));
+}
+
+// A single click opens the menu once the double-click interval has passed; a double click
+// restores and leaves no menu open; a right click opens the menu at once.
+TEST_F(AppTest, TrayClicks) {
+    TrayAvailable = true;
+    StartForm();
+    const int interval = QApplication::doubleClickInterval();
+
+    Form->MinimizeApplication();
+    ASSERT_TRUE(Form->TrayIcon1->isVisible());
+    ASSERT_FALSE(Form->isVisible());
+    emit Form->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(Form->PopupMenu1->isVisible());
+    QTest::qWait(interval + 100);
+    EXPECT_TRUE(Form->PopupMenu1->isVisible());
+    Form->PopupMenu1->hide();
+
+    emit Form->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    emit Form->TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
+    QTest::qWait(interval + 100);
+    EXPECT_FALSE(Form->PopupMenu1->isVisible());
+
+    Form->MinimizeApplication();
+    emit Form->TrayIcon1->activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(Form->PopupMenu1->isVisible());
+    Form->MCHide->trigger();
+    Form->PopupMenu1->hide();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+// The minimise button moves the window into the tray where there is one.
+TEST_F(AppTest, MinimiseButtonMovesToTheTray) {
+    TrayAvailable = true;
+    StartForm();
+    Form->showMinimized();
+    Pump();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->TrayIcon1->isVisible());
+    Form->PPCRestore->trigger();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->isMinimized());
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
+}
+
+TEST_F(AppTest, CloseFromTheMenuEndsTheProgram) {
+    TrayAvailable = true;
+    StartForm();
+    Form->MinimizeApplication();
+    QSignalSpy closed(Form.get(), &TFormMain::FormClosed);
+    Form->PPCClose->trigger();
+    Pump();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
+}
