@@ -18,20 +18,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/platform/PlatModal.h"
 
-// Runs act on the modal window once it is open (the dialog, or a question on top of it).
-void WhenModalOpens(std::function<void(QWidget*)> act, QWidget* notThis = nullptr) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll, notThis] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w != notThis)
-            act(w);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
+namespace {
 
 // Types a name into the dialog and confirms it.
 void TypeAndAccept(QWidget* w, const QString& name) {

@@ -11,21 +11,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/platform/PlatModal.h"
+
 #include <stdexcept>
 
 namespace {
-
-// Runs act on the modal box once it is open.
-void WhenModalOpens(std::function<void(QWidget*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            act(w);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 struct Recorded {
     std::string Text, Caption;
