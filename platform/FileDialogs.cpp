@@ -38,6 +38,7 @@ QStringList NameFilters(const std::string& filter) {
 
 std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
     if (Hook()) return Hook()(save, s);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
 
     QPointer<QWidget> previous = QApplication::activeWindow();
     QPointer<QFileDialog> dialog = new QFileDialog(previous);

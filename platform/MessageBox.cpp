@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -57,6 +58,12 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     if (Hook()) return Hook()(text, caption, style);
 
     const std::vector<Choice> choices = ChoicesOf(style);
+    // Without a widget application (a command-line tool) the message goes to standard error
+    // and the box answers as if closed.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
+        return choices[EscapeIndex(choices)].Result;
+    }
     QPointer<QWidget> previous = QApplication::activeWindow();
     // Owned by the active window for its place on screen; application-modal, so that every
     // other window of the program is disabled while the question is open. The pointer guards

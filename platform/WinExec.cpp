@@ -3,6 +3,8 @@
 #include "platform/Cp1252.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <signal.h>
@@ -11,10 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 extern char** environ;
 
@@ -89,15 +92,26 @@ void ReapPending() {
     });
 }
 
-// Waits for the child on a thread of its own: SIGCHLD stays untouched, and no wait for "any
-// child" takes the status of a process that another part of the program started.
+void* WaitForChild(void* arg) {
+    const auto pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(arg));
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+// Waits for the child on a small thread of its own: SIGCHLD stays untouched, and no wait for
+// "any child" takes the status of a process that another part of the program started.
 void ReapInBackground(pid_t pid) {
-    try {
-        std::thread([pid] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
+    pthread_attr_t attr;
+    bool started = false;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_attr_setstacksize(&attr, std::max<size_t>(PTHREAD_STACK_MIN, 64 * 1024));
+        pthread_t thread;
+        started = pthread_create(&thread, &attr, WaitForChild, reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0;
+        pthread_attr_destroy(&attr);
+    }
+    if (!started) {
         std::lock_guard lock(PendingMutex);
         PendingChildren.push_back(pid);
     }

@@ -15,14 +15,15 @@ struct Holder {
 };
 
 // The keyboard of the process: who holds which combination.
+// Never destroyed, so a registrar that outlives the statics of this file still finds them.
 std::map<Combination, Holder>& Held() {
-    static std::map<Combination, Holder> held;
-    return held;
+    static auto* held = new std::map<Combination, Holder>;
+    return *held;
 }
 
 std::set<Combination>& HeldElsewhere() {
-    static std::set<Combination> held;
-    return held;
+    static auto* held = new std::set<Combination>;
+    return *held;
 }
 
 }  // namespace
