@@ -222,8 +222,7 @@ void TFormHotKeyDefine::BtnNewClick() {
             RefreshCommandList();
         }
     }
-    // This dialog takes the focus back from the closed command dialog.
-    FormActivate();
+    ReturnFromCommandDialog();
 }
 
 void TFormHotKeyDefine::BtnEditClick() {
@@ -235,6 +234,13 @@ void TFormHotKeyDefine::BtnEditClick() {
         dialog.SetCommand(command);
         if (dialog.exec() == mrOk) RefreshCommandList();
     }
+    ReturnFromCommandDialog();
+}
+
+void TFormHotKeyDefine::ReturnFromCommandDialog() {
+    // This dialog takes the focus back from the closed command dialog, whether or not the
+    // window manager hands it back by itself.
+    activateWindow();
     FormActivate();
 }
 

@@ -73,4 +73,5 @@ protected:
 
 private:
     void ShowShortCut();
+    void ReturnFromCommandDialog();
 };
