@@ -16,6 +16,12 @@ public:
 
     TDatum() = default;  // the zero date: no date
     TDatum(int8_t tag, int8_t monat, int16_t jahr) : Tag(tag), Monat(monat), Jahr(jahr) {}
+    // A date is a plain value: copies take the three fields.
+    TDatum(const TDatum& other) : TCompareableObject(), Tag(other.Tag), Monat(other.Monat), Jahr(other.Jahr) {}
+    TDatum& operator=(const TDatum& other) {
+        SetDate(other.Tag, other.Monat, other.Jahr);
+        return *this;
+    }
 
     void Store(TObjectStream& stream) const override;
     void Load(TObjectStream& stream) override;
