@@ -47,29 +47,79 @@ const char* const HelpText =
     "Errors go to standard error; the exit status is then 1 and nothing is written.\n";
 
 // ---- dump ----
+// Written by hand rather than through QJsonObject: a dump of 100 000 hotkeys has to take a
+// fraction of a second, and the fields keep the order in which a reader expects them.
 
-QString Text(const std::string& cp1252) { return FromCp1252(cp1252); }
+class JsonWriter {
+public:
+    JsonWriter() {
+        // The UTF-8 form of every byte, taken from the platform's own code-page table.
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            Utf8[byte] = byte < 0x80 ? std::string(1, c) : FromCp1252(std::string_view(&c, 1)).toUtf8().toStdString();
+        }
+    }
 
-QJsonObject CommandToJson(const THotKeyCommand& command) {
-    QJsonObject object;
-    object.insert(QStringLiteral("id"), command.ID);
-    object.insert(QStringLiteral("name"), Text(command.Name));
-    object.insert(QStringLiteral("commandLine"), Text(command.CommandLine));
-    object.insert(QStringLiteral("execMode"), command.ExecMode);
-    return object;
+    void Raw(std::string_view text) { Out.append(text); }
+    void Number(int64_t value) { Out.append(std::to_string(value)); }
+    void Boolean(bool value) { Out.append(value ? "true" : "false"); }
+    void Text(const std::string& cp1252) {
+        Out.push_back('"');
+        for (const char c : cp1252) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == '"' || byte == '\\') {
+                Out.push_back('\\');
+                Out.push_back(c);
+            } else if (byte < 0x20) {
+                static const char* const hex = "0123456789abcdef";
+                Out.append("\\u00");
+                Out.push_back(hex[byte >> 4]);
+                Out.push_back(hex[byte & 15]);
+            } else if (byte < 0x80) {
+                Out.push_back(c);
+            } else {
+                Out.append(Utf8[byte]);
+            }
+        }
+        Out.push_back('"');
+    }
+
+    std::string Out;
+
+private:
+    std::string Utf8[256];
+};
+
+void CommandToJson(JsonWriter& json, const THotKeyCommand& command) {
+    json.Raw("{\"id\": ");
+    json.Number(command.ID);
+    json.Raw(", \"name\": ");
+    json.Text(command.Name);
+    json.Raw(", \"commandLine\": ");
+    json.Text(command.CommandLine);
+    json.Raw(", \"execMode\": ");
+    json.Number(command.ExecMode);
+    json.Raw("}");
 }
 
-QJsonObject HotKeyToJson(const THotZabro& hotKey) {
-    QJsonArray commands;
-    for (int32_t i = 0; i < hotKey.Commands->Count(); ++i) commands.append(CommandToJson(*hotKey.CommandAt(i)));
-    QJsonObject object;
-    object.insert(QStringLiteral("id"), hotKey.ID);
-    object.insert(QStringLiteral("name"), Text(hotKey.Name));
-    object.insert(QStringLiteral("shortcut"), hotKey.ShortCut);
-    object.insert(QStringLiteral("shortcutText"), Text(ShortCutText(hotKey.ShortCut)));
-    object.insert(QStringLiteral("lastId"), hotKey.Commands->LastID);
-    object.insert(QStringLiteral("commands"), commands);
-    return object;
+void HotKeyToJson(JsonWriter& json, const THotZabro& hotKey) {
+    json.Raw("        {\n            \"id\": ");
+    json.Number(hotKey.ID);
+    json.Raw(",\n            \"name\": ");
+    json.Text(hotKey.Name);
+    json.Raw(",\n            \"shortcut\": ");
+    json.Number(hotKey.ShortCut);
+    json.Raw(",\n            \"shortcutText\": ");
+    json.Text(ShortCutText(hotKey.ShortCut));
+    json.Raw(",\n            \"lastId\": ");
+    json.Number(hotKey.Commands->LastID);
+    json.Raw(",\n            \"commands\": [");
+    const int32_t count = hotKey.Commands->Count();
+    for (int32_t i = 0; i < count; ++i) {
+        json.Raw(i == 0 ? "\n                " : ",\n                ");
+        CommandToJson(json, *hotKey.CommandAt(i));
+    }
+    json.Raw(count == 0 ? "]\n        }" : "\n            ]\n        }");
 }
 
 // ---- build ----
@@ -200,8 +250,8 @@ int Dump(const std::string& fileName, std::ostream& out) {
     if (!std::filesystem::exists(std::filesystem::path(fileName), error)) RaiseFOpenError(fileName);
     HotKeyFileName = fileName;
     LoadHotKeyFile();
-    const QByteArray json = HotKeyFileToJson(*HotKeyFile);
-    out.write(json.constData(), json.size());
+    const std::string json = HotKeyFileToJson(*HotKeyFile);
+    out.write(json.data(), std::streamsize(json.size()));
     out.flush();
     return out ? 0 : 1;
 }
@@ -216,14 +266,21 @@ int Build(const std::string& jsonName, const std::string& outName, std::istream&
 
 }  // namespace
 
-QByteArray HotKeyFileToJson(const THotKeyFile& file) {
-    QJsonArray hotKeys;
-    for (int32_t i = 0; i < file.HotKeyList->Count(); ++i) hotKeys.append(HotKeyToJson(*file.HotKeyAt(i)));
-    QJsonObject root;
-    root.insert(QStringLiteral("minimizeAtStartup"), file.MinimizeAtStartup);
-    root.insert(QStringLiteral("lastId"), file.HotKeyList->LastID);
-    root.insert(QStringLiteral("hotkeys"), hotKeys);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+std::string HotKeyFileToJson(const THotKeyFile& file) {
+    JsonWriter json;
+    const int32_t count = file.HotKeyList->Count();
+    json.Out.reserve(256 + size_t(count) * 512);
+    json.Raw("{\n    \"minimizeAtStartup\": ");
+    json.Boolean(file.MinimizeAtStartup);
+    json.Raw(",\n    \"lastId\": ");
+    json.Number(file.HotKeyList->LastID);
+    json.Raw(",\n    \"hotkeys\": [");
+    for (int32_t i = 0; i < count; ++i) {
+        json.Raw(i == 0 ? "\n" : ",\n");
+        HotKeyToJson(json, *file.HotKeyAt(i));
+    }
+    json.Raw(count == 0 ? "]\n}\n" : "\n    ]\n}\n");
+    return std::move(json.Out);
 }
 
 std::unique_ptr<THotKeyFile> HotKeyFileFromJson(const QByteArray& json) {

@@ -17,7 +17,7 @@ public:
 };
 
 // The JSON form of a hotkey file (UTF-8, indented).
-QByteArray HotKeyFileToJson(const THotKeyFile& file);
+std::string HotKeyFileToJson(const THotKeyFile& file);
 // The hotkey file a JSON text describes; EJsonInput when it does not describe one.
 std::unique_ptr<THotKeyFile> HotKeyFileFromJson(const QByteArray& json);
 

@@ -66,14 +66,14 @@ void SaveSampleFile(const std::string& name) {
     auto editor = std::make_unique<THotZabro>();
     editor->Name = Cp("Größe €");
     editor->ShortCut = 0xC045;
-    for (const char* line : {"gedit", "xterm -e 'vi \"a b\"'", "true"}) {
+    for (const std::string& line : std::vector<std::string>{"gedit", "xterm -e 'vi \"a b\"' \\n", std::string("odd \x81\x01\t bytes")}) {
         auto command = std::make_unique<THotKeyCommand>();
         command->Name = Cp("Bäume");
         command->CommandLine = line;
         command->ExecMode = 3;
         editor->Commands->Add(std::move(command));
     }
-    editor->Commands->FreeByID(2);
+    editor->Commands->FreeByID(0);
     HotKeyFile->HotKeyList->Add(std::move(editor));
     HotKeyFile->HotKeyList->Add(std::make_unique<THotZabro>());
     HotKeyFile->HotKeyList->Add(std::make_unique<THotZabro>());
@@ -101,8 +101,9 @@ TEST_F(ZabroFileTest, DumpThenBuildGivesTheSameFile) {
     EXPECT_EQ(editor.value("lastId").toInt(), 2);
     const QJsonArray commands = editor.value("commands").toArray();
     ASSERT_EQ(commands.size(), 2);
-    EXPECT_EQ(commands.at(1).toObject().value("commandLine").toString(), "xterm -e 'vi \"a b\"'");
-    EXPECT_EQ(commands.at(1).toObject().value("id").toInt(), 1);
+    EXPECT_EQ(commands.at(0).toObject().value("commandLine").toString(), "xterm -e 'vi \"a b\"' \\n");
+    EXPECT_EQ(commands.at(0).toObject().value("id").toInt(), 1);
+    EXPECT_EQ(commands.at(1).toObject().value("commandLine").toString(), QString::fromUtf8("odd \u0081\u0001\t bytes"));
     EXPECT_EQ(hotKeys.at(1).toObject().value("id").toInt(), 2);
 
     const std::string json = Path("keys.json");
