@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -104,6 +105,7 @@ void TFormMain::CreateControls() {
     const auto makeButton = [this](const char* text, const char* hint, int left, int top, int width) {
         auto* button = Place(new QPushButton(FromCp1252(Cp(text)), this), left, top, width, 25);
         if (hint) button->setToolTip(FromCp1252(Cp(hint)));
+        // No default button: Enter clicks the focused button only (keyPressEvent).
         button->setAutoDefault(false);
         return button;
     };
@@ -511,6 +513,17 @@ void TFormMain::changeEvent(QEvent* event) {
             TrayIcon1->show();
         }, Qt::QueuedConnection);
     }
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+        return;
+    }
+    // Escape has no cancel button to work here.
+    if (event->key() == Qt::Key_Escape) return;
+    TQuelmForm::keyPressEvent(event);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {

@@ -215,8 +215,18 @@ TEST_F(AppTest, QuestionRestoresTheWindowFirst) {
     EXPECT_FALSE(Form->TrayIcon1->isVisible());
 }
 
-TEST_F(AppTest, EscapeDoesNotCloseTheMainWindow) {
+// The window has no default and no cancel button: Escape does nothing, Enter works only the
+// focused button.
+TEST_F(AppTest, EnterWorksTheFocusedButtonOnlyAndEscapeNothing) {
     StartForm();
-    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    QSignalSpy closed(Form.get(), &TFormMain::FormClosed);
+    Form->LBListe->setFocus();
+    QTest::keyClick(Form->LBListe, Qt::Key_Escape);
+    QTest::keyClick(Form->LBListe, Qt::Key_Return);  // no New dialog opens (it would block here)
     EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(closed.count(), 0);
+
+    Form->BtnQuit->setFocus();
+    QTest::keyClick(Form->BtnQuit, Qt::Key_Return);
+    EXPECT_EQ(closed.count(), 1);
 }
