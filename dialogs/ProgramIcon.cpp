@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include <climits>
+
 namespace {
 
 // The classic 16-colour palette, of which the pictures use a few.
@@ -17,6 +19,41 @@ const QColor Maroon(0x80, 0x00, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Olive(0x80, 0x80, 0x00);
 
+const QColor Palette16[] = {Black, Maroon, QColor(0x00, 0x80, 0x00), Olive, QColor(0x00, 0x00, 0x80),
+                            QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80), DarkGrey, LightGrey, Red,
+                            QColor(0x00, 0xFF, 0x00), Yellow, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0xFF),
+                            QColor(0x00, 0xFF, 0xFF), White};
+
+// Every pixel becomes either transparent or the nearest of the 16 colours.
+void KeepToPalette(QImage& image) {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) < 128) {
+                line[x] = 0;
+                continue;
+            }
+            // Un-premultiplied colour of the pixel against each palette entry.
+            const QColor colour = QColor::fromRgba(pixel);
+            int best = 0;
+            int bestDistance = INT_MAX;
+            for (int i = 0; i < 16; ++i) {
+                const int dr = colour.red() - Palette16[i].red();
+                const int dg = colour.green() - Palette16[i].green();
+                const int db = colour.blue() - Palette16[i].blue();
+                const int distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = i;
+                }
+            }
+            line[x] = Palette16[best].rgb();
+        }
+    }
+}
+
 struct KeyCap {
     double Left;
     double Top;
@@ -26,8 +63,8 @@ struct KeyCap {
 
 // Two rows of keys on a 32-unit grid, before the slant.
 const KeyCap Keys[] = {
-    {9, 5, "Z", false}, {18, 5, "A", true}, {27, 5, "B", false},
-    {11, 17, "R", false}, {20, 17, "O", false},
+    {4.5, 5, "Z", false}, {13.5, 5, "A", true}, {22.5, 5, "B", false},
+    {9, 17, "R", false},  {18, 17, "O", false},
 };
 constexpr double KeyWidth = 8;
 constexpr double TopHeight = 7;
@@ -71,6 +108,8 @@ QImage DrawProgramIcon(int size) {
     p.shear(-0.35, 0);
     p.translate(2, 0);
     for (const KeyCap& key : Keys) DrawKey(p, key, size >= 48);
+    p.end();
+    if (!smooth) KeepToPalette(image);
     return image;
 }
 
