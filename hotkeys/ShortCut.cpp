@@ -44,7 +44,11 @@ std::string KeyName(unsigned key) {
     if (key >= 0x30 && key <= 0x39) return std::string(1, char('0' + key - 0x30));
     if (key >= 0x41 && key <= 0x5A) return std::string(1, char('A' + key - 0x41));
     if (key >= 0x60 && key <= 0x69) return std::string(1, char('0' + key - 0x60));
-    if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
+    if (key >= 0x70 && key <= 0x87) {
+        std::string name(1, 'F');
+        name.append(std::to_string(key - 0x70 + 1));
+        return name;
+    }
     // Only a one-character name of the layout is shown; longer names ("Shift_L") are not.
     std::string name = KeyboardLayoutKeyName(key);
     return name.size() == 1 ? name : std::string();
@@ -59,5 +63,6 @@ std::string ShortCutText(TShortCut word) {
     if (word & scShift) text += "Umsch+";
     if (word & scCtrl) text += "Strg+";
     if (word & scAlt) text += "Alt+";
-    return text + name;
+    text.append(name);
+    return text;
 }
