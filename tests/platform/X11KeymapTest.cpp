@@ -1,0 +1,36 @@
+#include "platform/x11/X11Keymap.h"
+
+#include "X11TestServer.h"
+#include "platform/Cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(X11KeymapTest, KeysFollowTheLayout) {
+    X11TestServer server;
+    ASSERT_TRUE(server.Running());
+    X11TestClient client(server.Display());
+    {
+        X11Keymap us(client.connection);
+        ASSERT_FALSE(us.Empty());
+        EXPECT_EQ(us.VirtualKeyOf(client.Keycode(XK_1)), '1');  // never "!"
+        EXPECT_EQ(us.VirtualKeyOf(client.Keycode(XK_KP_1)), 0x61u);
+        EXPECT_EQ(us.VirtualKeyOf(client.Keycode(XK_KP_End)), 0x61u);
+        EXPECT_EQ(us.VirtualKeyOf(client.Keycode(XK_End)), 0x23u);
+        EXPECT_EQ(us.KeycodesOf('A'), std::vector<xcb_keycode_t>{client.Keycode(XK_a)});
+        EXPECT_EQ(us.NumLockMask(), XCB_MOD_MASK_2);
+        EXPECT_EQ(us.AltMask(), XCB_MOD_MASK_1);
+        EXPECT_EQ(LayoutKeyName(us, 0xBA), ";");
+        EXPECT_EQ(LayoutKeyName(us, 0xDE), "'");
+    }
+    ASSERT_EQ(server.Run("setxkbmap", {"de"}), 0);
+    X11Keymap de(client.connection);
+    const std::pair<unsigned, const char*> names[] = {
+        {0xBA, "Ü"}, {0xC0, "Ö"}, {0xDE, "Ä"}, {0xDB, "ß"}, {0xBB, "+"}, {0xBF, "#"}, {0xBC, ","}, {'Z', "Z"}};
+    for (const auto& [vk, name] : names) EXPECT_EQ(LayoutKeyName(de, vk), Cp(name)) << std::hex << vk;
+    EXPECT_EQ(de.VirtualKeyOf(client.Keycode(XK_udiaeresis)), 0xBAu);
+    EXPECT_EQ(de.KeycodesOf('Z'), std::vector<xcb_keycode_t>{client.Keycode(XK_z)});
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#pragma once
+// A private Xvfb for one test, and an XTest "keyboard" on it. The server is stopped by its pid.
+#include "platform/x11/X11Keymap.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class X11TestServer {
+public:
+    X11TestServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        pollfd p = {fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~X11TestServer() { Stop(); }
+    X11TestServer(const X11TestServer&) = delete;
+    X11TestServer& operator=(const X11TestServer&) = delete;
+
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+    bool Running() const { return pid_ > 0 && !display_.empty(); }
+    const std::string& Display() const { return display_; }
+
+    // Runs an X client program (setxkbmap …) against this server and waits for it.
+    int Run(const QString& program, QStringList args) const {
+        QProcess process;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(display_));
+        process.setProcessEnvironment(env);
+        process.start(program, args);
+        process.waitForFinished(20000);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+// Another X client: injects key presses through XTest, grabs keys, changes the mapping.
+class X11TestClient {
+public:
+    explicit X11TestClient(const std::string& display) {
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection)) return;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        static const char name[] = "XTEST";
+        auto* ext = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        if (ext && ext->present) xtest_ = ext->major_opcode;
+        std::free(ext);
+    }
+    ~X11TestClient() { xcb_disconnect(connection); }
+    X11TestClient(const X11TestClient&) = delete;
+    X11TestClient& operator=(const X11TestClient&) = delete;
+
+    xcb_keycode_t Keycode(uint32_t keysym) const {
+        X11Keymap keymap(connection);
+        for (int code = 8; code < 256; ++code)
+            for (int column = 0; column < 4; ++column)
+                if (keymap.Keysym(xcb_keycode_t(code), column) == keysym) return xcb_keycode_t(code);
+        return 0;
+    }
+
+    void Key(xcb_keycode_t keycode, bool down) {
+        struct {
+            uint8_t major, minor;
+            uint16_t length;
+            uint8_t type, detail;
+            uint16_t pad;
+            uint32_t time, root;
+            uint8_t pad1[8];
+            int16_t x, y;
+            uint8_t pad2[7];
+            uint8_t device;
+        } request = {xtest_, 2, 0, uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE), keycode, 0, 0, 0, {}, 0, 0, {}, 0};
+        iovec parts[4] = {};
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof request;
+        xcb_protocol_request_t protocol = {2, nullptr, xtest_, 1};
+        xcb_send_request(connection, 0, parts + 2, &protocol);
+        Sync();
+    }
+
+    // Presses the keys (modifiers first) and lets them go in reverse order.
+    void Tap(std::vector<uint32_t> keysyms) {
+        std::vector<xcb_keycode_t> codes;
+        for (uint32_t keysym : keysyms) codes.push_back(Keycode(keysym));
+        for (auto code : codes) Key(code, true);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it) Key(*it, false);
+    }
+    void TapKeycode(std::vector<uint32_t> modifierKeysyms, xcb_keycode_t keycode) {
+        for (uint32_t m : modifierKeysyms) Key(Keycode(m), true);
+        Key(keycode, true);
+        Key(keycode, false);
+        for (auto it = modifierKeysyms.rbegin(); it != modifierKeysyms.rend(); ++it) Key(Keycode(*it), false);
+    }
+
+    bool GrabKey(xcb_keycode_t keycode, uint16_t state) {
+        auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, state, keycode,
+                                                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        if (!error) xcb_ungrab_key(connection, keycode, root, state);  // a probe leaves nothing behind
+        Sync();
+        return !error;
+    }
+    bool HoldKey(xcb_keycode_t keycode, uint16_t state) {
+        auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, state, keycode,
+                                                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return !error;
+    }
+
+    uint16_t ModifierState() {
+        auto* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        const uint16_t mask = reply ? reply->mask : 0;
+        std::free(reply);
+        return mask;
+    }
+
+    void Sync() {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+
+private:
+    uint8_t xtest_ = 0;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        usleep(1000);
+    }
+    return true;
+}
