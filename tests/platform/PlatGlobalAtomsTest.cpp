@@ -50,6 +50,7 @@ TEST(PlatGlobalAtoms, InvalidNamesGetNoAtom) {
     EXPECT_EQ(GlobalDeleteAtom(longest), 0);
 }
 
+// The table is empty when this starts: every test of this program releases the atoms it adds.
 TEST(PlatGlobalAtoms, TableHoldsTheValuesFrom0xC000To0xFFFFThenRefuses) {
     std::vector<uint16_t> atoms;
     std::set<uint16_t> distinct;
