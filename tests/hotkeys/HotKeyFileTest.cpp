@@ -74,7 +74,7 @@ TEST_F(HotKeyFileTest, LongFileIsExactlyAsLongAsItsRecords) {
     const std::string line(200, 'x');
     size_t expectedSize = 21;
     for (int i = 0; i < 80; ++i) {
-        auto hotKey = MakeHotKey("k" + std::to_string(i), 0x4041);
+        auto hotKey = MakeHotKey(std::string(1, 'k').append(std::to_string(i)), 0x4041);
         hotKey->Commands->Add(MakeCommand("c", line));
         HotKeyFile->HotKeyList->Add(std::move(hotKey));
         const size_t nameLength = std::to_string(i).size() + 1;
