@@ -1,7 +1,11 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
 #include "X11TestServer.h"
+#include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "platform/x11/X11Keymap.h"
+
+#include <QGuiApplication>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,20 @@ TEST(X11HotKeyRegistrarNoServerTest, EveryRegistrationFails) {
     EXPECT_FALSE(registrar.Connected());
     EXPECT_FALSE(registrar.RegisterHotKey(1, kCtrlAlt, 'A'));
     EXPECT_FALSE(registrar.UnregisterHotKey(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HotKeyRegistrarFactoryTest, WithoutXcbTheInMemoryRegistrarIsTakenWithANote) {
+    ASSERT_NE(QGuiApplication::platformName(), QLatin1String("xcb"));
+    testing::internal::CaptureStderr();
+    std::unique_ptr<HotKeyRegistrar> registrar = CreateHotKeyRegistrar();
+    const std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dynamic_cast<MemoryHotKeyRegistrar*>(registrar.get()), nullptr);
+    EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1);
+    EXPECT_NE(note.find("system-wide hotkeys are not available"), std::string::npos);
 }
 
 }  // namespace
