@@ -181,9 +181,16 @@ TEST_F(PlatWinExec, ChildGetsOnlyStandardDescriptorsAndItsOwnSession) {
     SetProcessStartedHook([&](pid_t pid, unsigned) { child = pid; });
     ASSERT_TRUE(WinExec("sleep 30", SW_SHOWNORMAL));
     ASSERT_GT(child, 0);
-    // WinExec returns once the program runs, so its descriptors are final here.
-    const QStringList fds = QDir(QString("/proc/%1/fd").arg(child)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
-    EXPECT_EQ(fds, (QStringList{"0", "1", "2"}));
+    // The program's own start-up (its loader opening libraries) may hold a descriptor for a
+    // moment; one of ours would stay.
+    const QDir fdDir(QString("/proc/%1/fd").arg(child));
+    QStringList fds;
+    for (int i = 0; i < 200; ++i) {
+        fds = fdDir.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+        if (fds == QStringList{"0", "1", "2"}) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(fds.join(' ').toStdString(), "0 1 2");
     EXPECT_EQ(QFile::symLinkTarget(QString("/proc/%1/fd/0").arg(child)), "/dev/null");
     EXPECT_EQ(getsid(child), child);
     EXPECT_NE(getsid(child), getsid(0));
