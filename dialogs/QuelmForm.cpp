@@ -46,8 +46,10 @@ void TQuelmForm::FinishCreate() {
     ErrorShown = false;
     ReportNumberErrors = true;
     // Only a form opened from another form is placed beside it; the application's own
-    // windows (no owner) keep their place.
-    if (!Owner || !Owner->isWindow()) return;
+    // windows (no owner) keep their place. A form with a position setting of its own is
+    // placed by that when shown, so it is left unmoved here: a move now would also keep the
+    // toolkit from placing a form set to the default position.
+    if (!Owner || !Owner->isWindow() || FormPosition != TFormPosition::Designed) return;
     const QPoint origin = Owner->mapToGlobal(QPoint(0, 0));
     int top = origin.y() + 20;
     int left = origin.x() + 20;

@@ -1,5 +1,7 @@
 #include "DialogTestSupport.h"
 
+#include "dialogs/FormHotKeyCommand.h"
+#include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/QuelmForm.h"
 #include "platform/Cp1252.h"
 
@@ -193,10 +195,19 @@ TEST_F(QuelmFormTest, PlacedBesideTheOwnerUnlessThatReachesPastTheScreen) {
         TTestForm form(&owner);
         EXPECT_EQ(form.pos(), c.Fits ? origin + QPoint(20, 20) : QPoint(0, 0)) << c.OwnerAt.x() << "," << c.OwnerAt.y();
     }
-    // Without an owning form nothing is placed.
+    // Without an owning form nothing is placed, nor is a form placed by its own setting.
     TTestForm alone;
     EXPECT_EQ(alone.pos(), QPoint(0, 0));
     EXPECT_FALSE(alone.testAttribute(Qt::WA_Moved));
+    QWidget owner;
+    owner.setGeometry(100, 100, 100, 100);
+    TFormHotKeyCommand command(&owner);
+    EXPECT_FALSE(command.testAttribute(Qt::WA_Moved));
+
+    // A centred form is centred when shown, whatever its owner.
+    TFormHotKeyDefine define(&owner);
+    define.show();
+    EXPECT_EQ(define.pos(), QPoint((screen.width() - 421) / 2, (screen.height() - 249) / 2));
 }
 
 }  // namespace
