@@ -28,7 +28,8 @@ TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? sta
 
 void TObjectStream::LoadFromFile(const std::string& nativeName) {
     QFile file(NativeName(nativeName));
-    if (!file.open(QIODevice::ReadOnly)) RaiseFOpenError(nativeName);
+    // Only regular files: opening a FIFO or a device could block or never end.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) RaiseFOpenError(nativeName);
     const qint64 size = file.size();
     std::vector<uint8_t> content(static_cast<size_t>(size));
     qint64 done = 0;

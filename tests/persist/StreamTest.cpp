@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,11 @@ TEST_F(PersistFileTest, MissingFilesGiveTheirErrorsAndChangeNothing) {
     EXPECT_EQ(MessageOf<EFOpenError>([&] { stream.LoadFromFile(missing); }),
               Cp("Kann Datei ") + missing + Cp(" nicht öffnen"));
     EXPECT_EQ(stream.Bytes(), Bytes({1, 2}));
+
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(stream.LoadFromFile(fifo), EFOpenError) << "a FIFO is refused rather than waited on";
+    EXPECT_THROW(stream.LoadFromFile(dir.path().toStdString()), EFOpenError);
 
     const std::string noDir = Path("no/such/dir.zbr");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { stream.SaveToFile(noDir); }), "Kann Datei " + noDir + " nicht erstellen");
