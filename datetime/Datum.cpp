@@ -15,7 +15,11 @@
 namespace {
 constexpr int32_t kStartOrder[3] = {0, 1, 2};
 
-std::string TwoDigits(int32_t value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(int32_t value) {
+    std::string text(value < 10 ? "0" : "");
+    text += std::to_string(value);
+    return text;
+}
 
 // Splits at the first c; false when there is none or nothing stands before it.
 bool SplitAt(const std::string& text, char c, std::string& before, std::string& after) {
@@ -191,7 +195,9 @@ std::string TDatum::MakeForSort(int32_t ascending) const {
 std::string TDatum::GetDateForDB() const {
     if (DBDateStyle == 1) return FormatShortDate(GetTDateTime());
     // Every other style gives the query form of style 0.
-    return "#" + std::to_string(Monat) + "/" + std::to_string(Tag) + "/" + std::to_string(Jahr) + "#";
+    std::string text("#");
+    text += std::to_string(Monat) + "/" + std::to_string(Tag) + "/" + std::to_string(Jahr) + "#";
+    return text;
 }
 
 int32_t TDatum::Seit1900() const { return DayCountSince1900(Tag, Monat, Jahr); }

@@ -9,7 +9,11 @@
 #include "platform/IntConversion.h"
 
 namespace {
-std::string TwoDigits(int32_t value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(int32_t value) {
+    std::string text(value < 10 ? "0" : "");
+    text += std::to_string(value);
+    return text;
+}
 
 // Brings value into 0 to limit - 1 and returns how many times limit was added (negative)
 // or taken away (positive).
@@ -75,7 +79,10 @@ void TZeit::SetTDateTime(TDateTime value) {
 
 std::string TZeit::Time2Text(bool withSeconds) const {
     std::string text = TwoDigits(Stunde) + ":" + TwoDigits(Minute);
-    if (withSeconds) text += ":" + TwoDigits(Sekunde);
+    if (withSeconds) {
+        text += ':';
+        text += TwoDigits(Sekunde);
+    }
     return text;
 }
 

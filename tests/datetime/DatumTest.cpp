@@ -75,7 +75,7 @@ TEST(Datum, Text2DateRejectsAPieceThatIsNoNumberAndKeepsTheDate) {
     };
     for (const auto& [text, piece] : cases) {
         TDatum date(9, 9, 1999);
-        EXPECT_EQ(MessageOf<EConvertError>([&] { date.Text2Date(text); }), IntegerError(piece)) << text;
+        EXPECT_EQ(MessageOf<EConvertError>([&, text = text] { date.Text2Date(text); }), IntegerError(piece)) << text;
         EXPECT_EQ(Fields(date), "9.9.1999") << text;
     }
 }

@@ -49,7 +49,7 @@ TEST(Zeit, Text2TimeRejectsAPieceThatIsNoNumberAndKeepsTheTime) {
     };
     for (const auto& [text, piece] : cases) {
         TZeit time = T(1, 2, 3);
-        EXPECT_EQ(MessageOf<EConvertError>([&] { time.Text2Time(text); }), IntegerError(piece)) << text;
+        EXPECT_EQ(MessageOf<EConvertError>([&, text = text] { time.Text2Time(text); }), IntegerError(piece)) << text;
         EXPECT_EQ(Fields(time), "1:2:3") << text;
     }
 }

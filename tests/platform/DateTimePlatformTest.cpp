@@ -57,7 +57,7 @@ TEST(DateTimeEncoding, DatesTheCalendarDoesNotHave) {
                                                {1998, 0, 1}, {1998, 1, 0},  {0, 1, 1},     {10000, 1, 1},
                                                {-5, 1, 1},   {1998, 1, -1}};
     for (const auto& [y, m, d] : cases)
-        EXPECT_EQ(MessageOf<EConvertError>([&] { EncodeDate(y, m, d); }), Cp("Ungültiges Argument für Datumskodierung"))
+        EXPECT_EQ(MessageOf<EConvertError>([y = y, m = m, d = d] { EncodeDate(y, m, d); }), Cp("Ungültiges Argument für Datumskodierung"))
             << y << "-" << m << "-" << d;
     for (double outside : {-693594.0, 2958466.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()}) {
@@ -74,7 +74,7 @@ TEST(DateTimeEncoding, TimesAsFractionsOfADay) {
     EXPECT_DOUBLE_EQ(EncodeTime(23, 59, 59, 999), 86399999.0 / 86400000.0);
     for (const auto& [h, m, s, ms] : {std::tuple(24, 0, 0, 0), {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000},
                                       {-1, 0, 0, 0}, {0, -1, 0, 0}})
-        EXPECT_EQ(MessageOf<EConvertError>([&] { EncodeTime(h, m, s, ms); }), Cp("Ungültiges Argument für Zeitkodierung"));
+        EXPECT_EQ(MessageOf<EConvertError>([h = h, m = m, s = s, ms = ms] { EncodeTime(h, m, s, ms); }), Cp("Ungültiges Argument für Zeitkodierung"));
     const std::pair<double, std::tuple<int, int, int, int>> decoded[] = {
         {0.5, {12, 0, 0, 0}},
         {35859.75, {18, 0, 0, 0}},
