@@ -1,5 +1,5 @@
-// Stepping dates by large day and week counts: each call must take microseconds, not the
-// million single steps the definition describes.
+// Stepping dates by large day and week counts: each call must take microseconds, however
+// many days it steps over.
 #include <benchmark/benchmark.h>
 
 #include <climits>

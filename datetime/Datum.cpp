@@ -30,8 +30,9 @@ bool SplitAt(const std::string& text, char c, std::string& before, std::string& 
     return true;
 }
 
-// Two-digit years: 31 to 99 (and 100 to 1899) lie 1900 years on.
-int32_t CenturyYear(int32_t year) { return year >= 31 && year <= 1899 ? year + 1900 : year; }
+// Short years: 31 to 99 are 1931 to 1999, three-digit years lie 1900 years on (150 is 2050).
+// A year typed with four digits is taken as typed, so 1800 to 1899 can be entered.
+int32_t CenturyYear(int32_t year) { return year >= 31 && year <= 999 ? year + 1900 : year; }
 
 int16_t TodaysYear() {
     if (Today) return Today->Jahr;

@@ -50,7 +50,8 @@ TEST(Datum, Text2DateForms) {
         {"5.3.98", {5, 3, 1998}},       {"5-3-98", {5, 3, 1998}},     {"5/3/98", {5, 3, 1998}},
         {"5,3,98", {5, 3, 1998}},       {"5.3.1998", {5, 3, 1998}},   {"05.03.1998", {5, 3, 1998}},
         {"5.3.30", {5, 3, 30}},         {"5.3.31", {5, 3, 1931}},     {"5.3.150", {5, 3, 2050}},
-        {"5.3.1899", {5, 3, 3799}},     {"5.3.1900", {5, 3, 1900}},   {"5.3.", {5, 3, kTodayYear}},
+        {"5.3.999", {5, 3, 2899}},      {"5.3.1000", {5, 3, 1000}},   {"5.3.1899", {5, 3, 1899}},
+        {"5.3.1800", {5, 3, 1800}},     {"5.3.1900", {5, 3, 1900}},   {"5.3.", {5, 3, kTodayYear}},
         {"5.3.00", {5, 3, kTodayYear}}, {"5.3", {0, 0, 0}},           {"", {0, 0, 0}},
         {".5.3.98", {0, 0, 0}},         {"5..98", {0, 0, 0}},         {"31.2.1998", {31, 2, 1998}},
         {" 5. 3. 98", {5, 3, 1998}},    {"-5.3.98", {0, 0, 0}},       {"+5.+3.+98", {5, 3, 1998}},
@@ -267,4 +268,16 @@ TEST(DateSortingOrder, RecordIsTwelveBytesAndCopies) {
     EXPECT_EQ(target.Order[2], 0);
     TDatum date;
     EXPECT_THROW(order.CopyTo(date), EInvalidCast);
+}
+
+TEST(Datum, EveryDateOfTheRangeReadsBackFromItsText) {
+    TDatum date(1, 1, 1800);
+    int32_t days = 0;
+    for (; date.DateExists(); date.NextDay(), ++days) {
+        TDatum back;
+        back.Text2Date(date.Date2Text());
+        ASSERT_TRUE(back.EqualTo(date)) << date.Date2Text();
+    }
+    EXPECT_EQ(days, 109573);
+    EXPECT_EQ(Fields(date), "1.1.2100");
 }
