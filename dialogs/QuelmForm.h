@@ -34,9 +34,9 @@ public:
     void GetRequiredText(QWidget* control, std::string& text);
     // Gives the focus to a control that can take it; any other control is left alone.
     static void FocusInput(QWidget* control);
-    // The platform's integer conversion (blanks, an optional sign, decimal digits, 32 bits).
-    // Otherwise value := 0, false,
-    // and, once per confirmation while ReportNumberErrors is set, SyntaxErrorDef and the focus.
+    // value := the control's text by the platform's integer conversion (blanks, an optional
+    // sign, decimal digits, 32 bits), true. Otherwise value := 0, false, and, once per
+    // confirmation while ReportNumberErrors is set, SyntaxErrorDef and the focus.
     bool GetIntegerValue(QWidget* control, int32_t& value);
     // List box or combo box: index := its selected row (-1 when none), with NoItemSelectedDef
     // every time nothing is selected. Other controls leave index as passed in.

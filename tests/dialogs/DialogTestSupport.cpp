@@ -61,3 +61,11 @@ std::vector<std::string> DialogTest::Captions() const {
     for (const ShownBox& box : Boxes) captions.push_back(box.Caption);
     return captions;
 }
+
+std::vector<QWidget*> DialogTest::TabChain(QWidget* first) {
+    std::vector<QWidget*> chain{first};
+    for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(first->window()))
+            chain.push_back(w);
+    return chain;
+}

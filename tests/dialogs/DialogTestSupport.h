@@ -29,6 +29,8 @@ protected:
 
     // Shows a top-level window and makes it the active one, so focus changes are real.
     static void ShowActive(QWidget& window);
+    // The widgets that Tab visits, starting at first, until the chain comes back to it.
+    static std::vector<QWidget*> TabChain(QWidget* first);
     // Captions of the boxes shown so far (Windows-1252).
     std::vector<std::string> Captions() const;
 

@@ -51,6 +51,8 @@ TEST_F(FormHotKeyCommandTest, ShowsTheCommandAndTheFiveModes) {
     EXPECT_EQ(dialog.BtnCancel->text(), "Abbruch");
     EXPECT_EQ(dialog.BtnBrowse->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(QApplication::focusWidget(), dialog.TxtName);
+    EXPECT_EQ(TabChain(dialog.TxtName), (std::vector<QWidget*>{dialog.TxtName, dialog.TxtExec, dialog.CBExecMode,
+                                                               dialog.BtnOK, dialog.BtnCancel}));
 
     auto stored = MakeCommand({"Editor", "kate -n", 3});
     TFormHotKeyCommand second;

@@ -72,6 +72,10 @@ TEST_F(FormHotKeyDefineTest, NewHotKeyOpensEmpty) {
     EXPECT_FALSE(Dialog->LabKeyPress->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), Dialog->TxtName);
     EXPECT_EQ(Dialog->TxtKey->toolTip(), "enter the hotkey");
+    EXPECT_EQ(TabChain(Dialog->TxtName),
+              (std::vector<QWidget*>{Dialog->TxtName, Dialog->TxtKey, Dialog->LBCommands, Dialog->BtnNew,
+                                     Dialog->BtnEdit, Dialog->BtnDelete, Dialog->BtnOK, Dialog->BtnCancel}));
+    EXPECT_TRUE(Dialog->BtnOK->isDefault());
 }
 
 TEST_F(FormHotKeyDefineTest, KeyCaptureIgnoresModifiersAloneAndMovesTheFocusAfterAKey) {
