@@ -185,6 +185,10 @@ void TFormMain::CreateTrayIcon() {
     TrayClickTimer = new QTimer(this);
     TrayClickTimer->setSingleShot(true);
     connect(TrayClickTimer, &QTimer::timeout, this, [this] { Guarded([&] { TrayIcon1Click(); }); });
+    // While in the tray: watches that the tray is still there.
+    TrayWatch = new QTimer(this);
+    TrayWatch->setInterval(1000);
+    connect(TrayWatch, &QTimer::timeout, this, [this] { Guarded([&] { WatchTray(); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::Trigger:
@@ -485,11 +489,27 @@ void TFormMain::MoveToTray() {
     InTray = true;
     hide();
     TrayIcon1->show();
+    TrayWatch->start();
+}
+
+void TFormMain::WatchTray() {
+    if (!InTray) {
+        TrayWatch->stop();
+        return;
+    }
+    // The tray went away (its panel ended): the window must not stay out of reach.
+    if (!IsTrayAvailable()) {
+        InTray = false;
+        TrayWatch->stop();
+        TrayIcon1->hide();
+        showMinimized();
+    }
 }
 
 void TFormMain::RestoreApplication() {
     if (InTray) {
         InTray = false;
+        TrayWatch->stop();
         TrayIcon1->hide();
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
@@ -511,6 +531,7 @@ void TFormMain::changeEvent(QEvent* event) {
             if (!InTray) return;
             hide();
             TrayIcon1->show();
+            TrayWatch->start();
         }, Qt::QueuedConnection);
     }
 }

@@ -124,6 +124,7 @@ private:
     // is an activation.
     int ShowOwnForm(QDialog& form);
     void MoveToTray();
+    void WatchTray();
     QAction* MenuItemOf(int32_t id) const;
     void OpenPopupMenu();
 
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<TReferenceList> ReferenceList;
     TFormInfo* FormInfo = nullptr;
     QTimer* TrayClickTimer = nullptr;
+    QTimer* TrayWatch = nullptr;  // runs while in the tray
     bool FirstShown = false;
     bool InTray = false;
 };

@@ -120,3 +120,17 @@ TEST_F(AppTest, CloseFromTheMenuEndsTheProgram) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(Form->TrayIcon1->isVisible());
 }
+
+// A tray that goes away while the window is in it gives the window back to the task bar.
+TEST_F(AppTest, LostTrayBringsTheWindowBackToTheTaskBar) {
+    TrayAvailable = true;
+    StartForm();
+    Form->MinimizeApplication();
+    ASSERT_FALSE(Form->isVisible());
+    TrayAvailable = false;
+    QTRY_VERIFY_WITH_TIMEOUT(Form->isVisible(), 5000);
+    EXPECT_TRUE(Form->isMinimized());
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
+    Form->PPCRestoreClick();
+    EXPECT_FALSE(Form->isMinimized());
+}
