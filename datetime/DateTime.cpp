@@ -11,6 +11,7 @@ bool UseSecondDateOrder = true;
 int32_t DBDateStyle = 0;
 
 void DateTimeInitialize() {
+    if (Today) return;  // already started
     ClassRegistry->RegisterObjectClass<TDatum>();
     ClassRegistry->RegisterObjectClass<TDateSortingOrder>();
     ClassRegistry->RegisterObjectClass<TZeitraum>();

@@ -51,8 +51,9 @@ public:
 
     // "DD.MM.YYYY".
     std::string Date2Text() const;
-    // A typed date: "5.3.98", "5-3-98", "5/3/98", "5,3,98", "5.3." (this year). A piece that is
-    // not a number raises the integer conversion error and leaves the date as it was.
+    // A typed date: "5.3.98", "5-3-98", "5/3/98", "5,3,98", "5.3." (the year of Today). Not
+    // validated: callers ask DateExists. A piece that is not a number raises the integer
+    // conversion error and leaves the date as it was.
     void Text2Date(const std::string& text);
     std::string GetMonthName() const;
     // The date in German words: "achten März eintausendneunhundertachtundneunzig".
