@@ -1,0 +1,105 @@
+# Helpers of the end-to-end tests, sourced by each test-*.sh. The tests run under
+# with-xvfb.sh (DISPLAY is a private server with openbox and trayer); CTest gives the paths of
+# the built programs in ZABRO, ZABRO_FILE_TOOL and ZABRO_E2E_TOOL.
+set -u
+: "${ZABRO:?}" "${ZABRO_FILE_TOOL:?}" "${ZABRO_E2E_TOOL:?}"
+export QT_QPA_PLATFORM=xcb
+work=$(mktemp -d "${TMPDIR:-/tmp}/zabro-e2e.XXXXXX")
+ran="$work/ran"
+zabro_pid=
+helper_pids=()
+
+e2e_cleanup() {
+  local pid
+  if [ -n "$zabro_pid" ]; then kill "$zabro_pid" 2>/dev/null && wait "$zabro_pid" 2>/dev/null; fi
+  for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/zabro.log" ]; then echo "--- zabro's output:" >&2; cat "$work/zabro.log" >&2; fi
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# Waits until the shell condition holds (5 s at most).
+wait_for() {
+  local i
+  for i in $(seq 1 200); do
+    eval "$1" && return 0
+    sleep 0.025
+  done
+  return 1
+}
+
+# The command line of a hotkey command that appends WORD to the file of started commands.
+marks() { printf "sh -c 'echo %s >> %s'" "$1" "$ran"; }
+
+# A hotkey as JSON: name, shortcut word, word the command writes.
+hotkey() { printf '{"name": "%s", "shortcut": %d, "commands": [{"name": "c", "commandLine": "%s"}]}' \
+  "$1" "$2" "$(marks "$3")"; }
+
+# Writes a hotkey file of the given hotkeys (JSON objects) and prints its name.
+# Every file has the sentinel hotkey Ctrl+Shift+F12, which writes "sentinel".
+hotkey_file() {
+  local minimize=$1 list
+  shift
+  list=$(IFS=,; echo "$*")
+  printf '{"minimizeAtStartup": %s, "hotkeys": [%s, %s]}' "$minimize" "$list" \
+    "$(hotkey Sentinel $((0x4000 | 0x2000 | 0x7B)) sentinel)" >"$work/keys.json"
+  "$ZABRO_FILE_TOOL" build "$work/keys.json" "$work/keys.zbr" || fail "cannot build the hotkey file"
+  echo "$work/keys.zbr"
+}
+
+# Starts zabro on a hotkey file and waits until it holds the sentinel combination.
+start_zabro() {
+  "$ZABRO" "$1" >"$work/zabro.log" 2>&1 &
+  zabro_pid=$!
+  wait_for '! "$ZABRO_E2E_TOOL" free 5 F12' || fail "zabro did not register its hotkeys"
+}
+
+zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }
+
+# The words the started commands wrote, one line.
+ran_words() { if [ -f "$ran" ]; then tr '\n' ' ' <"$ran" | sed 's/ $//'; fi; }
+
+# Presses the keys (xdotool key syntax), then the sentinel, and checks that exactly the
+# expected words were written before the sentinel's: the commands start in press order.
+expect_presses() {
+  local expected=$1
+  shift
+  : >"$ran"
+  local combo
+  for combo in "$@"; do xdotool key "$combo"; done
+  xdotool key ctrl+shift+F12
+  wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run"
+  local got
+  got=$(ran_words | sed 's/ *sentinel$//')
+  [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
+}
+
+# The X window of zabro's tray icon (empty while there is none).
+tray_icon() {
+  local id
+  for id in $(xdotool search --classname zabro 2>/dev/null); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+      [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -le 64 ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The visible main window (empty while hidden).
+main_window() { xdotool search --onlyvisible --name '^Zabro$' 2>/dev/null | head -n 1; }
+
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
+
+artefact() {
+  [ -n "${ZABRO_E2E_ARTEFACTS:-}" ] || return 0
+  mkdir -p "$ZABRO_E2E_ARTEFACTS"
+  "$ZABRO_E2E_TOOL" shot "$1" "$ZABRO_E2E_ARTEFACTS/$2" || echo "warning: no screenshot $2" >&2
+}
