@@ -230,3 +230,57 @@ TEST_F(AppTest, EnterWorksTheFocusedButtonOnlyAndEscapeNothing) {
     QTest::keyClick(Form->BtnQuit, Qt::Key_Return);
     EXPECT_EQ(closed.count(), 1);
 }
+
+// The window's controls: texts, hints, places and the tab order the user reaches them in.
+TEST_F(AppTest, ControlsAsDesigned) {
+    StartForm();
+    struct Control {
+        QWidget* Widget;
+        const char* Text;
+        const char* Hint;
+        QRect Place;
+    };
+    const auto text = [](QWidget* w) {
+        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+        return QString();
+    };
+    const Control controls[] = {
+        {Form->Label6, "Zabro", "", {6, 4, 72, 28}},
+        {Form->Label1, "assign global hotkeys to your applications", "", {86, 14, 229, 15}},
+        {Form->Label2, "&currently defined hotkeys", "", {4, 32, 135, 15}},
+        {Form->LBListe, "", "", {4, 50, 409, 159}},
+        {Form->BtnNew, "&New...", "create a new hotkey", {4, 212, 75, 25}},
+        {Form->BtnEdit, "&Edit...", "edit the selected hotkey", {82, 212, 75, 25}},
+        {Form->BtnDelete, "&Delete", "delete the selected hotkey", {160, 212, 75, 25}},
+        {Form->BtnViewInfo, "View Info...", "", {292, 212, 121, 25}},
+        {Form->CBMinimize, "&minimize Zabro at startup", "", {4, 242, 169, 17}},
+        {Form->Label3, "current file:", "", {182, 242, 60, 15}},
+        {Form->LabCurrFileName, "KeyList.ZBR", "", {248, 242, 99, 15}},
+        {Form->BtnOpen, "&Open", "", {2, 264, 75, 25}},
+        {Form->BtnSave, "&Save", "save your hotkeys", {80, 264, 75, 25}},
+        {Form->BtnSaveAs, "Save &as...", "", {158, 264, 75, 25}},
+        {Form->BtnReload, "&Reload", "reload the hotkey file (undo any changes)", {236, 264, 75, 25}},
+        {Form->BtnQuit, "Quit", "exit the program (disables all hotkeys)", {336, 264, 75, 25}},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(text(c.Widget), QString::fromUtf8(c.Text));
+        EXPECT_EQ(c.Widget->toolTip(), QString::fromUtf8(c.Hint));
+        EXPECT_EQ(c.Widget->geometry(), c.Place);
+    }
+    EXPECT_EQ(Form->size(), QSize(419, 329));
+    EXPECT_EQ(Form->Label2->buddy(), Form->LBListe);
+    EXPECT_FALSE(Form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const QWidget* order[] = {Form->LBListe, Form->BtnNew,  Form->BtnEdit,   Form->BtnDelete,
+                              Form->BtnViewInfo, Form->CBMinimize, Form->BtnOpen, Form->BtnSave,
+                              Form->BtnSaveAs, Form->BtnReload, Form->BtnQuit};
+    const auto nextTabStop = [](const QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    for (size_t i = 1; i < std::size(order); ++i) EXPECT_EQ(nextTabStop(order[i - 1]), order[i]) << i;
+}
