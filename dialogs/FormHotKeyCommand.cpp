@@ -1,9 +1,11 @@
 #include "dialogs/FormHotKeyCommand.h"
 
+#include "dialogs/Cp1252Validator.h"
 #include "dialogs/ProgramIcon.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/Cp1252.h"
 #include "platform/ErrorBox.h"
+#include "platform/Exception.h"
 #include "platform/FileDialogs.h"
 #include "platform/WinExec.h"
 
@@ -59,11 +61,13 @@ TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
     TxtName = new QLineEdit(this);
     TxtName->setObjectName(QStringLiteral("TxtName"));
     TxtName->setGeometry(100, 6, 269, 23);
+    TxtName->setValidator(new TCp1252Validator(TxtName));
 
     QLabel* labExec = MakeLabel(this, QStringLiteral("&command line:"), 8, 36, 82, 15);
     TxtExec = new QLineEdit(this);
     TxtExec->setObjectName(QStringLiteral("TxtExec"));
     TxtExec->setGeometry(100, 30, 295, 23);
+    TxtExec->setValidator(new TCp1252Validator(TxtExec));
     labExec->setBuddy(TxtExec);
 
     BtnBrowse = new QToolButton(this);
@@ -133,7 +137,14 @@ void TFormHotKeyCommand::BtnBrowseClick() {
     const auto words = SplitCommandLine(line);
     settings.FileName = Cp1252ToUtf8(words && words->size() == 1 ? words->front() : line);
     settings.FileMustExist = true;
-    if (const auto chosen = ExecuteOpenDialog(settings)) TxtExec->setText(QuotedPath(QString::fromUtf8(*chosen)));
+    const auto chosen = ExecuteOpenDialog(settings);
+    if (!chosen) return;
+    const QString path = QString::fromUtf8(*chosen);
+    // A command line is stored in Windows-1252; a path it cannot hold would name another file.
+    if (!ToCp1252Exact(path))
+        throw EConvertError(Cp("Der Pfad ") + ToCp1252(path) +
+                            Cp(" enthält Zeichen, die in einer Befehlszeile nicht gespeichert werden können"));
+    TxtExec->setText(QuotedPath(path));
 }
 
 void TFormHotKeyCommand::BtnOKClick() {

@@ -1,5 +1,6 @@
 #include "dialogs/FormHotKeyDefine.h"
 
+#include "dialogs/Cp1252Validator.h"
 #include "dialogs/FormHotKeyCommand.h"
 #include "hotkeys/HotKeys.h"
 #include "hotkeys/ShortCut.h"
@@ -108,6 +109,7 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     TxtName = new QLineEdit(this);
     TxtName->setObjectName(QStringLiteral("TxtName"));
     TxtName->setGeometry(100, 10, 221, 23);
+    TxtName->setValidator(new TCp1252Validator(TxtName));
     labName->setBuddy(TxtName);
 
     QLabel* labKey = MakeLabel(this, QStringLiteral("&Key:"), 8, 40, 23, 15);

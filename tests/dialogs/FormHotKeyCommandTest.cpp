@@ -4,6 +4,7 @@
 #include "hotkeys/HotKeys.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,33 @@ TEST_F(FormHotKeyCommandTest, BrowseOffersTheTypedLineAndShowsTheChosenPath) {
     ASSERT_EQ(FileDialogs.size(), 4u);
     EXPECT_EQ(FileDialogs[3].FileName, "/home/u/My Apps/it's.sh");
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(FormHotKeyCommandTest, TextsTheFileCannotHoldAreRefused) {
+    THotKeyCommand target;
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(target);
+    ShowActive(dialog);
+    dialog.TxtExec->setText(QStringLiteral("/bin/true"));
+
+    // A chosen path outside Windows-1252 is reported and the line stays as it was.
+    FileAnswers = {QStringLiteral(u"/home/u/\u0142\u00f3d\u017a/run").toStdString()};
+    QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog.TxtExec->text(), "/bin/true");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Zabro");
+    EXPECT_EQ(Boxes[0].Style, MB_OK | MB_ICONSTOP);
+
+    // Typing such a character changes nothing; one the code page holds is taken.
+    dialog.TxtName->clear();
+    dialog.TxtName->setFocus();
+    for (QChar c : QStringLiteral(u"a\u0142\u20ac")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(dialog.TxtName, &press);
+    }
+    EXPECT_EQ(dialog.TxtName->text(), QStringLiteral(u"a\u20ac"));
+    QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(target.Name, std::string("a") + char(0x80));
 }
 
 }  // namespace
