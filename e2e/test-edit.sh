@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Edit gives a hotkey a new combination: the old one does nothing, the new one works.
+. "$(dirname "$0")/lib.sh"
+
+file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
+start_zabro "$file"
+wait_for '[ -n "$(main_window)" ]' || fail "no main window"
+main=$(main_window)
+expect_presses "one" ctrl+alt+a
+artefact "$main" main-window.png
+
+step "edit the combination to Ctrl+Alt+B"
+click_in "$main" 30 57            # the first line of the list: One
+click_in "$main" 119 224          # Edit...
+wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
+dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
+click_in "$dialog" 113 47         # the key edit
+xdotool key ctrl+alt+b
+click_in "$dialog" 303 234        # OK
+wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
+
+step "the old combination does nothing, the new one works"
+expect_presses "one" ctrl+alt+a ctrl+alt+b
+"$ZABRO_E2E_TOOL" free 12 a || fail "the old combination was not given back"
+zabro_running || fail "zabro ended"
+echo PASS

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A combination another X client grabbed first stays with it; the hotkey is still launched
+# from the tray menu.
+. "$(dirname "$0")/lib.sh"
+
+# Control (4) + Mod1/Alt (8) + b, held by another program before zabro starts.
+"$ZABRO_E2E_TOOL" grab 12 b >"$work/grab.out" &
+helper_pids+=($!)
+wait_for 'grep -q ready "$work/grab.out"' || fail "the other client could not grab Ctrl+Alt+B"
+
+file=$(hotkey_file false "$(hotkey Taken $((0xC000 | 0x42)) taken)" "$(hotkey One $((0xC000 | 0x41)) one)")
+start_zabro "$file"
+
+step "the other client keeps its combination"
+expect_presses "one" ctrl+alt+b ctrl+alt+a
+
+step "the tray menu still launches the hotkey"
+wait_for '[ -n "$(main_window)" ]' || fail "no main window"
+xdotool windowminimize "$(main_window)"
+wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon after minimizing"
+: >"$ran"
+click_in "$(tray_icon)" 10 10 3
+sleep 0.5
+artefact 0 tray-menu.png
+# The menu: its own items, then the hotkeys in list order: Taken, One, Sentinel.
+xdotool key Up Up Up Return   # from no selection Up goes to the last item
+wait_for '[ "$(ran_words)" = taken ]' || fail "the tray menu item started [$(ran_words)]"
+zabro_running || fail "zabro ended"
+echo PASS

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# After Quit the program has ended, its combinations are free and a press starts nothing.
+. "$(dirname "$0")/lib.sh"
+
+file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
+start_zabro "$file"
+wait_for '[ -n "$(main_window)" ]' || fail "no main window"
+expect_presses "one" ctrl+alt+a
+
+click_in "$(main_window)" 373 276   # Quit
+wait_for '! zabro_running' || fail "zabro still runs after Quit"
+wait "$zabro_pid"
+status=$?
+zabro_pid=
+[ "$status" -eq 0 ] || fail "zabro ended with status $status"
+
+"$ZABRO_E2E_TOOL" free 12 a || fail "Ctrl+Alt+A still held"
+"$ZABRO_E2E_TOOL" free 5 F12 || fail "Ctrl+Shift+F12 still held"
+: >"$ran"
+xdotool key ctrl+alt+a ctrl+shift+F12
+sleep 0.5
+[ ! -s "$ran" ] || fail "a press after Quit started [$(ran_words)]"
+echo PASS
