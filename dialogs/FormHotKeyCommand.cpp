@@ -25,6 +25,8 @@ const char* const ExecModeTexts[] = {"normal", "maximized", "minimized", "normal
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, width, height);
+    // The labels size themselves to their text: a font a pixel wider must not clip it.
+    if (label->sizeHint().width() > width) label->resize(label->sizeHint().width(), height);
     return label;
 }
 
