@@ -24,6 +24,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "platform/TrayHostWatch.h"
+
 #include <string>
 
 namespace {
@@ -185,10 +187,7 @@ void TFormMain::CreateTrayIcon() {
     TrayClickTimer = new QTimer(this);
     TrayClickTimer->setSingleShot(true);
     connect(TrayClickTimer, &QTimer::timeout, this, [this] { Guarded([&] { TrayIcon1Click(); }); });
-    // While in the tray: watches that the tray is still there.
-    TrayWatch = new QTimer(this);
-    TrayWatch->setInterval(1000);
-    connect(TrayWatch, &QTimer::timeout, this, [this] { Guarded([&] { WatchTray(); }); });
+    TrayHost = WatchTrayHost([this](bool available) { Guarded([&] { TrayHostChanged(available); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::Trigger:
@@ -489,27 +488,29 @@ void TFormMain::MoveToTray() {
     InTray = true;
     hide();
     TrayIcon1->show();
-    TrayWatch->start();
 }
 
-void TFormMain::WatchTray() {
-    if (!InTray) {
-        TrayWatch->stop();
-        return;
-    }
-    // The tray went away (its panel ended): the window must not stay out of reach.
-    if (!IsTrayAvailable()) {
+void TFormMain::TrayHostChanged(bool available) {
+    if (!available) {
+        // The tray went away (its panel ended): the window must not stay out of reach.
+        if (!InTray) return;
         InTray = false;
-        TrayWatch->stop();
+        LostTray = true;
         TrayIcon1->hide();
         showMinimized();
+    } else if (InTray) {
+        // A new host: show the icon again so that it docks there.
+        TrayIcon1->hide();
+        TrayIcon1->show();
+    } else if (LostTray && isMinimized()) {
+        LostTray = false;
+        MoveToTray();
     }
 }
 
 void TFormMain::RestoreApplication() {
     if (InTray) {
         InTray = false;
-        TrayWatch->stop();
         TrayIcon1->hide();
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
@@ -531,7 +532,6 @@ void TFormMain::changeEvent(QEvent* event) {
             if (!InTray) return;
             hide();
             TrayIcon1->show();
-            TrayWatch->start();
         }, Qt::QueuedConnection);
     }
 }

@@ -16,6 +16,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTimer;
+class TrayHostWatch;
 class TFormInfo;
 class THotZabro;
 class TReferenceList;
@@ -32,6 +33,9 @@ public:
 
     // Where the session has a tray, minimising moves the window there; tests choose.
     std::function<bool()> IsTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // The tray's host went away or came (again): a window hidden in a tray that is gone
+    // comes back to the task bar, and goes back into the tray when a tray returns.
+    void TrayHostChanged(bool available);
 
     // Methods other parts of the window call.
     void RefreshHotKeyList();
@@ -124,7 +128,6 @@ private:
     // is an activation.
     int ShowOwnForm(QDialog& form);
     void MoveToTray();
-    void WatchTray();
     QAction* MenuItemOf(int32_t id) const;
     void OpenPopupMenu();
 
@@ -132,7 +135,8 @@ private:
     std::unique_ptr<TReferenceList> ReferenceList;
     TFormInfo* FormInfo = nullptr;
     QTimer* TrayClickTimer = nullptr;
-    QTimer* TrayWatch = nullptr;  // runs while in the tray
+    std::unique_ptr<TrayHostWatch> TrayHost;
+    bool LostTray = false;  // the tray went away while the window was in it
     bool FirstShown = false;
     bool InTray = false;
 };

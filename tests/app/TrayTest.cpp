@@ -128,9 +128,20 @@ TEST_F(AppTest, LostTrayBringsTheWindowBackToTheTaskBar) {
     Form->MinimizeApplication();
     ASSERT_FALSE(Form->isVisible());
     TrayAvailable = false;
-    QTRY_VERIFY_WITH_TIMEOUT(Form->isVisible(), 5000);
+    Form->TrayHostChanged(false);
+    EXPECT_TRUE(Form->isVisible());
     EXPECT_TRUE(Form->isMinimized());
     EXPECT_FALSE(Form->TrayIcon1->isVisible());
+    // The tray's host starts again while the window is still minimised: back into the tray.
+    TrayAvailable = true;
+    Form->TrayHostChanged(true);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->TrayIcon1->isVisible());
     Form->PPCRestoreClick();
+    EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->isMinimized());
+    // A host coming while the window is shown changes nothing.
+    Form->TrayHostChanged(true);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->TrayIcon1->isVisible());
 }
