@@ -1,0 +1,47 @@
+// The JSON input of `zabro-file build`. A document is either rejected with an error or
+// becomes a hotkey file whose JSON builds the same file again.
+#include "FuzzSupport.h"
+
+#include "persist/ID.h"
+#include "platform/Exception.h"
+#include "tools/ZabroFile.h"
+
+#include <cstdio>
+
+namespace {
+std::unique_ptr<THotKeyFile> ThroughJson(const THotKeyFile& file) {
+    const std::string json = HotKeyFileToJson(file);
+    try {
+        return HotKeyFileFromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the tool's own JSON is rejected: %s\n%s\n", error.what(), json.c_str());
+        std::abort();
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartLibraries();
+    std::unique_ptr<THotKeyFile> file;
+    try {
+        file = HotKeyFileFromJson(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    } catch (const EJsonInput&) {
+        return 0;
+    } catch (const Exception&) {
+        return 0;
+    }
+    // The program gives new identifiers from LastID + 1: one that a list already holds would
+    // be handed out a second time.
+    auto requireFreshIds = [](const TIDList& list) {
+        for (int32_t i = 0; i < list.Count(); ++i)
+            Require(list.AtAs<TID>(i)->ID <= list.LastID, "a built list would hand out an identifier it holds");
+    };
+    requireFreshIds(*file->HotKeyList);
+    for (int32_t i = 0; i < file->HotKeyList->Count(); ++i) requireFreshIds(*file->HotKeyAt(i)->Commands);
+    RequireStableRecord(*file);
+    // Building adds to sorted lists, which reverses the order of equal identifiers; a second
+    // trip restores it.
+    const std::unique_ptr<THotKeyFile> once = ThroughJson(*file);
+    Require(StoredBytes(*ThroughJson(*once)) == StoredBytes(*file), "a file changes on its way through JSON");
+    return 0;
+}

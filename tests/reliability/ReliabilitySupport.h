@@ -1,0 +1,109 @@
+#pragma once
+// Shared pieces of the fault tests: the catalogue started in a private directory, hotkey
+// graphs of a chosen size, a file-size limit held for one scope, and process counters.
+#include "hotkeys/HotKeyFile.h"
+#include "persist/ObjectStream.h"
+#include "persist/Persist.h"
+#include "platform/ProgramDir.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZABRO_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZABRO_UNDER_ASAN 1
+#endif
+#endif
+
+// A file with `count` hotkeys of one command each; `tag` makes the texts differ between files.
+inline std::unique_ptr<THotKeyFile> MakeHotKeys(int count, const std::string& tag) {
+    auto file = std::make_unique<THotKeyFile>();
+    for (int i = 0; i < count; ++i) {
+        auto hotKey = std::make_unique<THotZabro>();
+        hotKey->Name = tag + " hotkey " + std::to_string(i);
+        hotKey->ShortCut = static_cast<TShortCut>(0xC000 | (0x41 + i % 26));
+        auto command = std::make_unique<THotKeyCommand>();
+        command->Name = tag;
+        command->CommandLine = "xterm -e '" + tag + " " + std::to_string(i) + "'";
+        hotKey->Commands->AddWithNewID(std::move(command));
+        file->HotKeyList->AddWithNewID(std::move(hotKey));
+    }
+    return file;
+}
+
+inline std::vector<uint8_t> FileContent(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<std::string> DirectoryEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The catalogue of hotkey files without the application around it.
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramDirectoryForTests(Dir.path().toStdString());
+        PersistInitialize();
+        RegisterHotKeyClasses();
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        HotKeyFileName = Path("KeyList.ZBR");
+    }
+    void TearDown() override {
+        HotKeysFinalize();
+        PersistFinalize();
+        SetProgramDirectoryForTests("");
+    }
+    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
+
+    // Saves `file` as the current hotkey file and gives the bytes written.
+    std::vector<uint8_t> SaveAsCurrent(std::unique_ptr<THotKeyFile> file) {
+        HotKeyFile = std::move(file);
+        SaveHotKeyFile();
+        return FileContent(HotKeyFileName);
+    }
+
+    QTemporaryDir Dir;
+};
+
+// Limits the size of files this process writes, with SIGXFSZ ignored so that a write past the
+// limit fails with EFBIG instead of ending the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Previous);
+        PreviousHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Previous;
+        limit.rlim_cur = bytes;
+        Active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Previous);
+        signal(SIGXFSZ, PreviousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool Active = false;
+
+private:
+    rlimit Previous{};
+    sighandler_t PreviousHandler = SIG_DFL;
+};
