@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The content of hotkeys.json, from which the Linux build writes the file these tests read.
@@ -41,7 +43,7 @@ TEST(HotKeyFileFormat, WritesTheFileForLinux) {
 }
 
 TEST(HotKeyFileFormat, BrokenFilesAreRejected) {
-    const std::vector<uint8_t> good = WriteHotKeyFile(Expected());
+    const std::vector<uint8_t> good = HotKeyRecordBytes(Expected());
     for (size_t size = 0; size < good.size(); ++size) {
         const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_THROW(ReadHotKeyFile(cut), EFormatError) << size;
@@ -54,6 +56,20 @@ TEST(HotKeyFileFormat, BrokenFilesAreRejected) {
         for (int i = 0; i < 4; ++i) bad[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
         EXPECT_THROW(ReadHotKeyFile(bad), EFormatError) << offset;
     }
+}
+
+TEST(HotKeyFileFormat, ShortRecordsArePaddedToTheMinimumSizeAndLongOnesAreNot) {
+    const std::vector<uint8_t> empty = WriteHotKeyFile(HotKeyFileRecord{});
+    ASSERT_EQ(empty.size(), MinimumFileSize);
+    EXPECT_EQ(HotKeyRecordBytes(HotKeyFileRecord{}).size(), 21u);
+    EXPECT_EQ(std::count(empty.begin() + 21, empty.end(), 0), static_cast<std::ptrdiff_t>(MinimumFileSize - 21));
+
+    HotKeyFileRecord big;
+    for (int32_t i = 0; i < 200; ++i) big.HotKeys.push_back({i, std::string(100, 'n'), 0, -1, {}});
+    const std::vector<uint8_t> bytes = WriteHotKeyFile(big);
+    EXPECT_GT(bytes.size(), MinimumFileSize);
+    EXPECT_EQ(bytes, HotKeyRecordBytes(big));
+    EXPECT_EQ(ReadHotKeyFile(bytes), big);
 }
 
 TEST(HotKeyFileFormat, ListsReadInIdentifierOrder) {

@@ -129,6 +129,12 @@ HotKeyFileRecord ReadHotKeyFile(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> WriteHotKeyFile(const HotKeyFileRecord& file) {
+    std::vector<uint8_t> bytes = HotKeyRecordBytes(file);
+    if (bytes.size() < MinimumFileSize) bytes.resize(MinimumFileSize, 0);
+    return bytes;
+}
+
+std::vector<uint8_t> HotKeyRecordBytes(const HotKeyFileRecord& file) {
     Writer out;
     out.Integer(FileCode);
     out.Integer(Version);

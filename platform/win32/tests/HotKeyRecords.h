@@ -7,6 +7,7 @@
 //   command  = i32 id, str name, i32 version, str command line, i32 exec mode
 //   list(X,c)= i32 108, i32 count, count * (i32 c, X), i32 last id
 //   str      = i32 length, bytes (Windows-1252); all integers little-endian
+// A file is the records, then zero bytes up to 16384 bytes when the records are shorter.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Lists come back in identifier order, as the program keeps them.
+constexpr size_t MinimumFileSize = 16384;
+
+// Lists come back in identifier order, as the program keeps them. Bytes after the root
+// record are ignored.
 HotKeyFileRecord ReadHotKeyFile(const std::vector<uint8_t>& bytes);
+// The records alone, and the whole file.
+std::vector<uint8_t> HotKeyRecordBytes(const HotKeyFileRecord& file);
 std::vector<uint8_t> WriteHotKeyFile(const HotKeyFileRecord& file);
