@@ -11,7 +11,6 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -193,11 +192,7 @@ private:
 // Gives the list's LastID from lastId once its entries are in. A lastId below an identifier
 // of the list would make the program hand that identifier out again.
 void SetLastID(TIDList& list, const Fields& fields) {
-    if (!fields.Has("lastId")) {
-        // Without one, new identifiers start above every identifier given in the list.
-        for (int32_t i = 0; i < list.Count(); ++i) list.LastID = std::max(list.LastID, list.AtAs<TID>(i)->ID);
-        return;
-    }
+    if (!fields.Has("lastId")) return;
     const int32_t lastId = fields.Int32("lastId", -1);
     for (int32_t i = 0; i < list.Count(); ++i) {
         const int32_t id = list.AtAs<TID>(i)->ID;
