@@ -28,6 +28,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/cross-test-windows.sh $(BUILD)
+
+# The Win32 platform parts, cross-built for i686 and x86_64 and tested under Wine.
+wintest: build
+	scripts/cross-test-windows.sh $(BUILD)
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz-regression
 
@@ -55,4 +60,4 @@ bench: deps
 	scripts/run-benchmarks.sh $(BUILD)-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-win-i686 $(BUILD)-win-x86_64 $(ASAN_BUILD) $(FUZZ_BUILD)

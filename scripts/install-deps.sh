@@ -13,6 +13,19 @@ packages=(
   fonts-liberation
 )
 
+# ---- The Windows cross build and its tests under Wine ----
+# mingw-w64 for i686 (the 32-bit target) and x86_64; wine32 comes from the i386 architecture;
+# the Windows tests build GoogleTest from its sources.
+windows_packages=(
+  mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  wine wine64 wine32:i386
+  googletest
+)
+packages+=("${windows_packages[@]}")
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
+# ---- end of the Windows part ----
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -30,5 +43,6 @@ else
   exit 1
 fi
 echo "install-deps: installing ${missing[*]}"
+if [ "$need_i386" -eq 1 ]; then "${sudo[@]}" dpkg --add-architecture i386; fi
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
