@@ -8,8 +8,16 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::unique_ptr<THotKeyFile> HotKeyFile;
 std::string HotKeyFileName;
@@ -18,15 +26,75 @@ namespace {
 
 constexpr int32_t StreamSize = 16384;
 
-std::string InProgramDirectory(const std::string& name) {
-    std::string directory = ProgramDirectory();
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Writable for this process's effective user, as a save would find it.
+bool IsWritableDirectory(const std::string& directory) {
+    return faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* entry = getpwuid(geteuid());
+    return entry && entry->pw_dir ? entry->pw_dir : std::string();
+}
+
+// Where the default and bare command-line names go: beside the program when it may write
+// there (a copy unpacked anywhere), else the user's configuration directory (an installed
+// program in /usr/bin), so that saving works either way.
+std::string HotKeyDirectory() {
+    const std::string program = ProgramDirectory();
+    if (IsWritableDirectory(program)) return program;
+    const std::string user = UserHotKeyDirectory();
+    return user.empty() ? program : user;
+}
+
+std::string InHotKeyDirectory(const std::string& name) {
+    std::string directory = HotKeyDirectory();
     if (directory.empty() || directory.back() != '/') directory += '/';
     return directory + name;
 }
 
+// The user's directory does not exist before the first save into it; any other missing
+// directory stays missing and the save reports it.
+void CreateUserDirectoryFor(const std::string& fileName) {
+    const std::string user = UserHotKeyDirectory();
+    if (user.empty()) return;
+    const std::filesystem::path directory = std::filesystem::path(fileName).parent_path().lexically_normal();
+    if (directory != std::filesystem::path(user).lexically_normal()) return;
+    std::error_code error;
+    if (std::filesystem::exists(directory, error)) return;
+    // Missing levels are created private to the user, one by one, outermost first.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path level = directory; !level.empty() && !std::filesystem::exists(level, error);
+         level = level.parent_path()) {
+        missing.push_back(level);
+        if (level == level.parent_path()) break;
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level)
+        if (mkdir(level->c_str(), 0700) != 0 && errno != EEXIST) return;  // the save names the file
+}
+
 }  // namespace
 
-std::string DefaultHotKeyFileName() { return InProgramDirectory("KeyList.ZBR"); }
+std::string UserHotKeyDirectory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // A relative value is to be ignored, as the XDG base directory rules say.
+    std::string base = config && config[0] == '/' ? std::string(config) : std::string();
+    if (base.empty()) {
+        const std::string home = HomeDirectory();
+        if (home.empty()) return std::string();
+        base = WithoutTrailingSlashes(home) + "/.config";
+    }
+    base = WithoutTrailingSlashes(base);
+    return (base == "/" ? std::string() : base) + "/zabro";
+}
+
+std::string DefaultHotKeyFileName() { return InHotKeyDirectory("KeyList.ZBR"); }
 
 void LoadHotKeyFile() {
     std::error_code error;
@@ -41,6 +109,7 @@ void LoadHotKeyFile() {
 void SaveHotKeyFile() {
     TObjectStream stream(StreamSize);
     stream.WriteObject(*HotKeyFile);
+    CreateUserDirectoryFor(HotKeyFileName);
     stream.SaveToFile(HotKeyFileName);
 }
 
@@ -49,7 +118,7 @@ std::string CommandLineFileName(const std::string& argument) {
     const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string name = argument;
     if (name.find('.', nameStart) == std::string::npos) name += ".zbr";
-    if (slash == std::string::npos) name = InProgramDirectory(name);
+    if (slash == std::string::npos) name = InHotKeyDirectory(name);
     return name;
 }
 

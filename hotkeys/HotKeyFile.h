@@ -10,17 +10,22 @@
 extern std::unique_ptr<THotKeyFile> HotKeyFile;  // never null between initialize and finalize
 extern std::string HotKeyFileName;               // native file name (UTF-8 on this platform)
 
-// The default file: "KeyList.ZBR" in the program's directory.
+// The default file: "KeyList.ZBR" in the program's directory, or in UserHotKeyDirectory()
+// when the program's directory is not writable.
 std::string DefaultHotKeyFileName();
+// $XDG_CONFIG_HOME/zabro (~/.config/zabro without it); created by the first save into it.
+// Empty when the user has no home directory.
+std::string UserHotKeyDirectory();
 
 // If HotKeyFileName exists, its contents become HotKeyFile; otherwise nothing changes.
 // A load that fails throws and leaves HotKeyFile as it was.
 void LoadHotKeyFile();
-// Writes HotKeyFile to HotKeyFileName, creating or overwriting it.
+// Writes HotKeyFile to HotKeyFileName, creating or overwriting it (and UserHotKeyDirectory()
+// when the file lies in it).
 void SaveHotKeyFile();
 
 // The name the command-line argument stands for: ".zbr" added when it has no extension,
-// the program's directory put in front when it has no directory part.
+// the directory of the default file put in front when it has no directory part.
 std::string CommandLineFileName(const std::string& argument);
 // Makes the file named by the argument current and loads it; an empty argument does nothing.
 void LoadCommandLineFile(const std::string& firstArgument);

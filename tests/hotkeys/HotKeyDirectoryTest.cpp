@@ -1,0 +1,191 @@
+// Where the default file and bare command-line names go when the program's directory may not
+// be written (an installed program), and that the first save creates that directory.
+#include "HotKeyTestSupport.h"
+
+#include "platform/Exception.h"
+#include "platform/ProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or removes one environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : Name(name) {
+        if (const char* old = std::getenv(name)) Old = old;
+        Set(value);
+    }
+    ~ScopedEnv() { Set(Old); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) {
+        if (value)
+            setenv(Name, value->c_str(), 1);
+        else
+            unsetenv(Name);
+    }
+    const char* Name;
+    std::optional<std::string> Old;
+};
+
+// A program directory the checks may not write: root may write anywhere, so as root the
+// checks run as "nobody" in a child process; any other user gets a read-only directory.
+class UnwritableProgramDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Base.isValid());
+        fs::permissions(Base.path().toStdString(), fs::perms(0755));
+        for (const std::string* dir : {&Program, &Config, &Home}) fs::create_directory(*dir);
+        fs::permissions(Program, fs::perms(geteuid() == 0 ? 0755 : 0555));
+        fs::permissions(Config, fs::perms(0777));
+        fs::permissions(Home, fs::perms(0777));
+    }
+    void TearDown() override { fs::permissions(Program, fs::perms(0755)); }
+
+    // The checks' failures, one a line; empty when all held.
+    std::string RunUnprivileged(const std::function<void(std::ostream& failures)>& checks) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            std::ostringstream failures;
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                failures << "cannot become nobody\n";
+            else {
+                SetProgramDirectoryForTests(Program);
+                try {
+                    checks(failures);
+                } catch (const std::exception& error) {
+                    failures << "exception: " << error.what() << "\n";
+                }
+            }
+            const std::string text = failures.str();
+            if (write(pipeEnds[1], text.data(), text.size()) < 0) _exit(2);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += "child ended abnormally\n";
+        return text;
+    }
+
+    QTemporaryDir Base;
+    const std::string Program = Base.path().toStdString() + "/bin";
+    const std::string Config = Base.path().toStdString() + "/config";
+    const std::string Home = Base.path().toStdString() + "/home";
+};
+
+#define CHECK_EQ(actual, expected)                                                                      \
+    do {                                                                                                \
+        const std::string a = (actual), e = (expected);                                                 \
+        if (a != e) failures << #actual << " is " << a << ", expected " << e << "\n";                    \
+    } while (false)
+
+TEST_F(UnwritableProgramDirectory, NamesGoToTheUserConfigurationDirectory) {
+    const struct {
+        std::optional<std::string> xdgConfigHome;
+        std::string directory;
+    } cases[] = {
+        {Config, Config + "/zabro"},
+        {Config + "/", Config + "/zabro"},
+        {std::nullopt, Home + "/.config/zabro"},
+        {std::string(), Home + "/.config/zabro"},
+        {std::string("config"), Home + "/.config/zabro"},  // relative: ignored
+    };
+    const std::string failures = RunUnprivileged([&](std::ostream& failures) {
+        setenv("HOME", Home.c_str(), 1);
+        for (const auto& c : cases) {
+            if (c.xdgConfigHome)
+                setenv("XDG_CONFIG_HOME", c.xdgConfigHome->c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+            CHECK_EQ(DefaultHotKeyFileName(), c.directory + "/KeyList.ZBR");
+            CHECK_EQ(CommandLineFileName("work"), c.directory + "/work.zbr");
+            // Names with a directory part are taken as given.
+            CHECK_EQ(CommandLineFileName("keys/work"), "keys/work.zbr");
+            CHECK_EQ(CommandLineFileName("/srv/work.set"), "/srv/work.set");
+        }
+    });
+    EXPECT_EQ(failures, "");
+}
+
+TEST_F(UnwritableProgramDirectory, FirstSaveCreatesTheUserDirectoryPrivately) {
+    const std::string directory = Config + "/nested/zabro";  // two missing levels
+    const std::string failures = RunUnprivileged([&](std::ostream& failures) {
+        setenv("XDG_CONFIG_HOME", (Config + "/nested").c_str(), 1);
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        HotKeyFile->HotKeyList->Add(MakeHotKey("kept", 0x4041));
+        HotKeyFileName = DefaultHotKeyFileName();
+        CHECK_EQ(HotKeyFileName, directory + "/KeyList.ZBR");
+        LoadHotKeyFile();  // nothing there yet: no error, nothing created
+        if (fs::exists(directory)) failures << "created by a load\n";
+        SaveHotKeyFile();
+        SaveHotKeyFile();  // the directory exists now
+        if (ReadFileBytes(HotKeyFileName).size() != 16384) failures << "file not written\n";
+        for (const std::string& level : {Config + "/nested", directory})
+            if ((fs::status(level).permissions() & fs::perms::all) != fs::perms(0700))
+                failures << level << " is not private\n";
+
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        LoadHotKeyFile();
+        if (HotKeyFile->HotKeyList->Count() != 1) failures << "not loaded back\n";
+
+        // Only the user's directory is made: another missing directory is still an error.
+        HotKeyFileName = Config + "/elsewhere/keys.zbr";
+        try {
+            SaveHotKeyFile();
+            failures << "saved into a missing directory\n";
+        } catch (const EFCreateError&) {
+        }
+        if (fs::exists(Config + "/elsewhere")) failures << "created another directory\n";
+    });
+    EXPECT_EQ(failures, "");
+}
+
+TEST_F(UnwritableProgramDirectory, UnwritableUserDirectoryFailsWithTheCreateError) {
+    fs::permissions(Config, fs::perms(0555));
+    const std::string failures = RunUnprivileged([&](std::ostream& failures) {
+        setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
+        HotKeyFileName = DefaultHotKeyFileName();
+        try {
+            SaveHotKeyFile();
+            failures << "saved\n";
+        } catch (const EFCreateError& error) {
+            CHECK_EQ(error.Message, "Kann Datei " + Config + "/zabro/KeyList.ZBR nicht erstellen");
+        }
+    });
+    fs::permissions(Config, fs::perms(0777));
+    EXPECT_EQ(failures, "");
+}
+
+TEST(WritableProgramDirectory, KeepsItsFilesBesideTheProgram) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().toStdString());
+    EXPECT_EQ(DefaultHotKeyFileName(), TestProgramDirectory() + "/KeyList.ZBR");
+    EXPECT_EQ(CommandLineFileName("work"), TestProgramDirectory() + "/work.zbr");
+}
+
+}  // namespace
