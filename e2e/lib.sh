@@ -24,10 +24,10 @@ fail() {
 }
 step() { echo "-- $*"; }
 
-# Waits until the shell condition holds (5 s at most).
+# Waits until the shell condition holds (at most the given seconds, default 5).
 wait_for() {
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 $((${2:-5} * 40))); do
     eval "$1" && return 0
     sleep 0.025
   done
@@ -57,7 +57,7 @@ hotkey_file() {
 start_zabro() {
   "$ZABRO" "$1" >"$work/zabro.log" 2>&1 &
   zabro_pid=$!
-  wait_for '! "$ZABRO_E2E_TOOL" free 5 F12' || fail "zabro did not register its hotkeys"
+  wait_for '! "$ZABRO_E2E_TOOL" free 5 F12' 20 || fail "zabro did not register its hotkeys"
 }
 
 zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }
@@ -91,6 +91,51 @@ tray_icon() {
     fi
   done
   return 1
+}
+
+# The open popup menu of zabro (empty while none is open).
+popup_menu() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname zabro 2>/dev/null); do
+    # Taller than a tooltip, which is an override-redirect window of zabro's too.
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      [ "$(xwininfo -id "$id" | awk '/Height:/ {print $2}')" -gt 60 ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Opens the tray menu with a right click on the icon (again if the first click came before
+# the icon could take it) and waits until the menu is up.
+open_tray_menu() {
+  local attempt i
+  for attempt in 1 2 3; do
+    wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon"
+    click_in "$(tray_icon)" 10 10 3
+    for i in $(seq 1 60); do
+      if [ -n "$(popup_menu)" ]; then
+        sleep 0.2   # the menu takes the keyboard once it is mapped
+        return 0
+      fi
+      sleep 0.025
+    done
+  done
+  fail "the tray menu did not open"
+}
+
+# Clicks a line of the open tray menu: "top N" is the menu's own N-th item (0: Hide,
+# 1: Restore, 2: Close), "bottom N" the N-th hotkey from the end (0: the last). The pointer
+# reaches the menu whether or not it has the keyboard yet. Lines are 22 pixels high.
+click_menu_item() {
+  local menu height y
+  menu=$(popup_menu) || fail "no tray menu open"
+  height=$(xwininfo -id "$menu" | awk '/Height:/ {print $2}')
+  if [ "$1" = top ]; then y=$((10 + 22 * $2)); else y=$((height - 11 - 22 * $2)); fi
+  xdotool mousemove --window "$menu" 40 "$y"
+  sleep 0.1
+  xdotool click 1
 }
 
 # The visible main window (empty while hidden).

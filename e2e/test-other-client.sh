@@ -19,11 +19,10 @@ wait_for '[ -n "$(main_window)" ]' || fail "no main window"
 xdotool windowminimize "$(main_window)"
 wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon after minimizing"
 : >"$ran"
-click_in "$(tray_icon)" 10 10 3
-sleep 0.5
-artefact 0 tray-menu.png
+open_tray_menu
+artefact "$(popup_menu)" tray-menu.png
 # The menu: its own items, then the hotkeys in list order: Taken, One, Sentinel.
-xdotool key Up Up Up Return   # from no selection Up goes to the last item
+click_menu_item bottom 2
 wait_for '[ "$(ran_words)" = taken ]' || fail "the tray menu item started [$(ran_words)]"
 zabro_running || fail "zabro ended"
 echo PASS

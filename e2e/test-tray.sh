@@ -17,9 +17,8 @@ wait_for '[ -z "$(tray_icon)" ]' || fail "the icon stayed after restoring"
 step "the menu's Close ends the program"
 xdotool windowminimize "$(main_window)"
 wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon after minimizing"
-click_in "$(tray_icon)" 10 10 3
-sleep 0.5
-xdotool key c   # &Close
+open_tray_menu
+click_menu_item top 2   # Close
 wait_for '! zabro_running' || fail "zabro still runs after Close"
 wait "$zabro_pid"
 status=$?

@@ -176,8 +176,8 @@ TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
     xcb_change_keyboard_mapping(client->connection, 1, spare, 2, letter);
     client->Sync();
     ASSERT_EQ(client->Keycode(XK_a), spare);
-    pressed.clear();
-    WaitUntil([] { return false; }, 200);  // let the mapping change reach the registrar
+    // Once the registrar has seen the change it holds the new key.
+    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(spare, kXCtrlAlt); }));
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, spare); }), std::vector<int>{1});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, oldA); }), std::vector<int>{});
 
@@ -187,7 +187,7 @@ TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
     ASSERT_EQ(server.Run("setxkbmap", {"de"}), 0);
     const xcb_keycode_t deZ = client->Keycode(XK_z);
     ASSERT_NE(usZ, deZ);
-    WaitUntil([] { return false; }, 200);
+    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(deZ, kXCtrlAlt); }));
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, deZ); }), std::vector<int>{2});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, usZ); }), std::vector<int>{});
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{1});
