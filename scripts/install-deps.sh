@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox trayer xdotool x11-xkb-utils x11-utils
+  xvfb openbox trayer xdotool x11-xkb-utils x11-utils sxhkd
   fonts-liberation
 )
 
