@@ -39,7 +39,7 @@ for arch in i686 x86_64; do
   build=${2:-$linux_build-win}-$arch
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" -DZABRO_WITHOUT_QT=ON >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" -DZABRO_WITHOUT_QT=ON -Wno-dev >/dev/null
   fi
   cmake --build "$build" --target zabro-win32-tests
   echo "wintest: $arch under Wine"
