@@ -6,7 +6,9 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace win32 {
 
@@ -24,7 +26,14 @@ struct WindowTarget {
 LRESULT CALLBACK HotKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOTKEY) {
         auto* target = reinterpret_cast<WindowTarget*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (target) target->Handler(target->Context, static_cast<int>(wParam));
+        // An exception must not unwind through the system's frames of the message dispatch.
+        try {
+            if (target) target->Handler(target->Context, static_cast<int>(wParam));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Zabro: a hotkey press failed: %s\n", e.what());
+        } catch (...) {
+            std::fputs("Zabro: a hotkey press failed\n", stderr);
+        }
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -108,6 +109,19 @@ TEST(Win32HotKeyRegistrar, AHandlerMayDestroyItsRegistrar) {
     wintest::Pump(100);
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(registrar, nullptr);
+}
+
+TEST(Win32HotKeyRegistrar, AThrowingHandlerLeavesTheLoopAndLaterPressesWorking) {
+    Win32HotKeyRegistrar registrar;
+    int presses = 0;
+    registrar.OnHotKey = [&](int) {
+        if (++presses == 1) throw std::runtime_error("first press");
+    };
+    ASSERT_TRUE(registrar.RegisterHotKey(8, CtrlAlt, 'N'));
+    wintest::Press(CtrlAlt, 'N');
+    EXPECT_TRUE(wintest::PumpUntil([&] { return presses == 1; }));
+    wintest::Press(CtrlAlt, 'N');
+    EXPECT_TRUE(wintest::PumpUntil([&] { return presses == 2; }));
 }
 
 TEST(Win32HotKeyRegistrar, TheFactoryGivesAWorkingRegistrar) {
