@@ -12,7 +12,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
-.PHONY: deps build run test test-asan fuzz-build fuzz-regression fuzz bench clean
+.PHONY: deps build run test test-asan wintest fuzz-build fuzz-regression fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,13 +28,13 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz-regression
 	scripts/cross-test-windows.sh $(BUILD)
 
 # The Win32 platform parts, cross-built for i686 and x86_64 and tested under Wine.
 wintest: build
 	scripts/cross-test-windows.sh $(BUILD)
-	$(MAKE) --no-print-directory test-asan
-	$(MAKE) --no-print-directory fuzz-regression
 
 # The unit and GUI tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
