@@ -21,7 +21,8 @@ unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
   # Only the Wine server of this run's own prefix.
   wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$work"
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$work" || true
 }
 trap cleanup EXIT
 
