@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool x11-xkb-utils x11-utils sxhkd
   fonts-liberation
+  appstream desktop-file-utils
 )
 
 # ---- The Windows cross build and its tests under Wine ----
