@@ -91,7 +91,7 @@ const QImage* TBitmappedListEntry::GetBitmap(int index) const { return index == 
 
 void TBitmappedListEntry::LoadBitmap() {
     const QString file = FromCp1252(BitmapFile);
-    if (!BitmapFile.empty() && QFileInfo::exists(file)) {
+    if (!BitmapFile.empty() && QFileInfo(file).isFile()) {  // a FIFO or device would block the load
         QImage picture;
         if (!picture.load(file)) throw EInvalidGraphic(Cp("Bitmap ist ungültig"));
         Bitmap = picture;
