@@ -92,6 +92,18 @@ TEST(Win32WinExec, TheEnvironmentHookChangesTheChildsEnvironment) {
     EXPECT_EQ(got.Fields["mark"], "shown 3");
 }
 
+TEST(Win32WinExec, FindsTheProgramOnThePath) {
+    const std::string report = wintest::TempDirectory() + "\\report.txt";
+    const std::string path = wintest::GetEnv("PATH");
+    wintest::SetEnv("PATH", Child().Directory + ";" + path);
+    const bool started = WinExec("child --child \"" + report + "\"", SW_SHOWNORMAL);
+    wintest::SetEnv("PATH", path);
+    ASSERT_TRUE(started);
+    ChildReport got;
+    ASSERT_TRUE(WaitForReport(report, got));
+    EXPECT_EQ(got.Fields["dir"], Child().Directory);
+}
+
 TEST(Win32WinExec, LinesThatStartNothingFail) {
     int starts = 0;
     SetProcessStartedHook([&](pid_t, unsigned) { ++starts; });

@@ -92,6 +92,8 @@ std::string GetEnv(const char* name) {
     return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
 }
 
+void SetEnv(const char* name, const std::string& value) { SetEnvironmentVariableA(name, value.c_str()); }
+
 bool StartupShowCode(unsigned& code) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

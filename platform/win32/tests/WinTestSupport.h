@@ -23,6 +23,7 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ModulePath();
 std::string GetEnv(const char* name);
+void SetEnv(const char* name, const std::string& value);
 
 // The startup information of this process: whether a show code was given, and which.
 bool StartupShowCode(unsigned& code);
