@@ -1,5 +1,10 @@
 #include "app/ZabroApplication.h"
 
+#include <csignal>
+#include <iostream>
+
+#include "app/CommandLine.h"
+
 #include "app/FormMain.h"
 #include "datetime/DateTime.h"
 #include "dialogs/FormInfo.h"
@@ -73,6 +78,10 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
+    if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
+    // Under a file-size limit a save must fail with its error, not end the program and
+    // lose the unsaved changes.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     ZabroApplication zabro;
     if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
