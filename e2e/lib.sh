@@ -27,7 +27,7 @@ step() { echo "-- $*"; }
 # Waits until the shell condition holds (at most the given seconds, default 5).
 wait_for() {
   local i
-  for i in $(seq 1 $((${2:-5} * 40))); do
+  for i in $(seq 1 "$(awk "BEGIN {print int(${2:-5} * 40)}")"); do
     eval "$1" && return 0
     sleep 0.025
   done
@@ -53,11 +53,23 @@ hotkey_file() {
   echo "$work/keys.zbr"
 }
 
-# Starts zabro on a hotkey file and waits until it holds the sentinel combination.
+# Presses the combination until its hotkey writes the word (20 s at most). Probing with a
+# grab of our own instead could take the combination just when zabro grabs it.
+press_until_it_works() {
+  local attempt want=$2
+  for attempt in $(seq 1 60); do
+    : >"$ran"
+    xdotool key "$1"
+    wait_for 'grep -qx "$want" "$ran" 2>/dev/null' 0.33 && return 0
+  done
+  return 1
+}
+
+# Starts zabro on a hotkey file and waits until its hotkeys work.
 start_zabro() {
   "$ZABRO" "$1" >"$work/zabro.log" 2>&1 &
   zabro_pid=$!
-  wait_for '! "$ZABRO_E2E_TOOL" free 5 F12' 20 || fail "zabro did not register its hotkeys"
+  press_until_it_works ctrl+shift+F12 sentinel || fail "zabro did not register its hotkeys"
 }
 
 zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }

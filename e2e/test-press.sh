@@ -17,7 +17,7 @@ xdotool key Num_Lock Caps_Lock Scroll_Lock
 state=$("$ZABRO_E2E_TOOL" state)
 [ $((state & 2)) -ne 0 ] && [ $((state & 16)) -ne 0 ] && [ $((state & 32)) -ne 0 ] ||
   fail "locks not on (state $state)"
-wait_for '! "$ZABRO_E2E_TOOL" free $((5 | 2 | 16 | 32)) F12' || fail "zabro did not grab with Scroll Lock's new bit"
+press_until_it_works ctrl+shift+F12 sentinel || fail "zabro did not grab with Scroll Lock's new bit"
 expect_presses "one two one" ctrl+alt+a shift+F5 ctrl+alt+a
 xdotool key Num_Lock Caps_Lock Scroll_Lock
 
@@ -34,10 +34,10 @@ wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentine
 
 step "after a keyboard layout change"
 setxkbmap de || fail "setxkbmap failed"
-wait_for '! "$ZABRO_E2E_TOOL" free 12 z' || fail "zabro did not grab z's new key"
+press_until_it_works ctrl+alt+z zet || fail "zabro did not grab z's new key"
 expect_presses "one zet" ctrl+alt+a ctrl+alt+z
 setxkbmap us
-wait_for '! "$ZABRO_E2E_TOOL" free 12 z' || fail "zabro did not grab z's key back"
+press_until_it_works ctrl+alt+z zet || fail "zabro did not grab z's key back"
 expect_presses "zet one" ctrl+alt+z ctrl+alt+a
 zabro_running || fail "zabro ended"
 echo PASS
