@@ -103,6 +103,23 @@ else
   fail "zabro-file build: $out"
 fi
 
+# The installed zabro starts its window on that file and keeps running (no missing library,
+# plugin or resource ends it); it is stopped again by its own process id.
+if [ -f "$scratch/keys.zbr" ]; then
+  mkdir -p "$scratch/home"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+    QT_QPA_PLATFORM=offscreen "$root/usr/bin/zabro" "$scratch/keys.zbr" >"$scratch/zabro.log" 2>&1 &
+  pid=$!
+  sleep 2
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  else
+    wait "$pid" && status=0 || status=$?
+    fail "installed zabro ended at start (status $status): $(cat "$scratch/zabro.log")"
+  fi
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2
   exit 1
