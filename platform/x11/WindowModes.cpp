@@ -174,6 +174,7 @@ void WindowModes::Started(pid_t pid, unsigned showCode, const std::string& start
 
 void WindowModes::Begin(pid_t pid, const WindowModeActions& actions, const std::string& startupId) {
     if (!connection_ && !Connect()) return;
+    std::vector<xcb_window_t> current;
     if (watches_.empty()) {
         if (!WindowManagerRuns()) {
             QueueDisconnect();
@@ -183,6 +184,9 @@ void WindowModes::Begin(pid_t pid, const WindowModeActions& actions, const std::
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         clientList_ = ReadClientList();
+        current = clientList_;
+    } else {
+        current = ReadClientList();
     }
     auto watch = std::make_unique<Watch>();
     watch->pid = pid;
@@ -193,7 +197,7 @@ void WindowModes::Begin(pid_t pid, const WindowModeActions& actions, const std::
     watches_.push_back(std::move(watch));
     ScheduleDeadline();
     // The window may be there already; only this watch has not looked at the list yet.
-    CheckWindows(ReadClientList(), added);
+    CheckWindows(current, added);
     ProcessEvents();  // the round trips may have queued events the notifier will not report
 }
 

@@ -181,7 +181,7 @@ TEST_F(WindowModesTest, WindowOfAChildMappedAfterTheStartedProcessEndedIsFound) 
 
 TEST_F(WindowModesTest, WatchEndsAfterItsTimeAndLeavesOtherProgramsWindowsAlone) {
     StartModes(600);
-    ASSERT_TRUE(WinExec("sleep 3", SW_SHOWMAXIMIZED));
+    ASSERT_TRUE(WinExec("sleep 1", SW_SHOWMAXIMIZED));  // outlives the watch, never maps a window
     // The start itself neither connects nor watches: that waits for the event loop.
     EXPECT_FALSE(modes->Connected());
     EXPECT_EQ(modes->ActiveWatches(), 0);
