@@ -29,26 +29,23 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
-	$(MAKE) --no-print-directory fuzz-regression
 	scripts/cross-test-windows.sh $(BUILD)
 
 # The Win32 platform parts, cross-built for i686 and x86_64 and tested under Wine.
 wintest: build
 	scripts/cross-test-windows.sh $(BUILD)
 
-# The unit and GUI tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit, GUI and end-to-end tests once more, built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer; this build also runs every fuzz target a few seconds from its seeds.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZABRO_SANITIZE=ON -DZABRO_BENCH=OFF $(CMAKE_FLAGS)
+	CXX=$(FUZZ_CXX) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZABRO_SANITIZE=ON -DZABRO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 fuzz-build: deps
 	CXX=$(FUZZ_CXX) cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-
-# Every fuzz target a few seconds over its seeds: a regression run, not a search.
-fuzz-regression: fuzz-build
-	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target FUZZ_SECONDS long, side by side.
 fuzz: fuzz-build
