@@ -12,7 +12,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
-.PHONY: deps build run test test-asan wintest fuzz-build fuzz-regression fuzz bench package clean
+.PHONY: deps build run test test-asan wintest fuzz-build fuzz bench package clean
 
 deps:
 	@scripts/install-deps.sh
