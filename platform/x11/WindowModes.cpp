@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 // Last: Xlib's macros (None, Bool, Status …) would clash with Qt's headers.
 #include <X11/Xlib.h>
@@ -49,21 +48,54 @@ bool FirstCardinal(const PropertyReply& reply, uint32_t& value) {
     return true;
 }
 
-// Session and parent of a process from /proc/<pid>/stat; false when it is gone.
-bool ReadProcessLinks(pid_t pid, pid_t& parent, pid_t& session) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!in || !std::getline(in, stat)) return false;
+struct ProcessLinks {
+    pid_t parent = 0;
+    pid_t session = 0;
+    unsigned long long startTime = 0;  // clock ticks after boot
+};
+
+// Parent, session and start of a process from /proc/<pid>/stat; false when it is gone.
+bool ReadProcessLinks(pid_t pid, ProcessLinks& links) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[1024];
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) return false;
+    buffer[n] = '\0';
     // The command name in brackets may hold blanks and brackets: the fields follow the last ')'.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return false;
-    std::istringstream fields(stat.substr(close + 1));
-    char state = 0;
-    long ppid = 0, pgrp = 0, sid = 0;
-    if (!(fields >> state >> ppid >> pgrp >> sid)) return false;
-    parent = pid_t(ppid);
-    session = pid_t(sid);
+    const char* p = std::strrchr(buffer, ')');
+    if (!p || p[1] != ' ' || !p[2]) return false;
+    p += 3;  // past ") " and the state letter
+    unsigned long long fields[20] = {};  // the fields from the parent (4th) to the start time (22nd)
+    for (unsigned long long& field : fields) {
+        char* end = nullptr;
+        field = std::strtoull(p, &end, 10);
+        if (end == p) return false;
+        p = end;
+    }
+    links.parent = pid_t(fields[0]);
+    links.session = pid_t(fields[2]);
+    links.startTime = fields[18];
     return true;
+}
+
+// As IsProcessOrDescendant; ancestorStart, when known (not 0), spares the walk up the parents
+// for every process older than the ancestor, which cannot descend from it.
+bool Descends(pid_t pid, pid_t ancestor, unsigned long long ancestorStart) {
+    if (pid <= 0 || ancestor <= 0) return false;
+    if (pid == ancestor) return true;
+    ProcessLinks links;
+    if (!ReadProcessLinks(pid, links)) return false;
+    if (links.session == ancestor) return true;
+    if (ancestorStart && links.startTime < ancestorStart) return false;
+    // A child that left the session: its parents, while they still run.
+    for (int depth = 0; depth < 256 && links.parent > 1; ++depth) {
+        if (links.parent == ancestor) return true;
+        if (!ReadProcessLinks(links.parent, links)) return false;
+    }
+    return false;
 }
 
 std::string HostPart() {
@@ -102,22 +134,11 @@ void AdjustStartEnvironment(std::vector<std::string>& env, unsigned showCode, co
     if (ActionsForShowCode(showCode).noActivate && !startupId.empty()) env.push_back(StartupIdVariable + startupId);
 }
 
-bool IsProcessOrDescendant(pid_t pid, pid_t ancestor) {
-    if (pid <= 0 || ancestor <= 0) return false;
-    if (pid == ancestor) return true;
-    pid_t parent = 0, session = 0;
-    if (!ReadProcessLinks(pid, parent, session)) return false;
-    if (session == ancestor) return true;
-    // A child that left the session: its parents, while they still run.
-    for (int depth = 0; depth < 256 && parent > 1; ++depth) {
-        if (parent == ancestor) return true;
-        if (!ReadProcessLinks(parent, parent, session)) return false;
-    }
-    return false;
-}
+bool IsProcessOrDescendant(pid_t pid, pid_t ancestor) { return Descends(pid, ancestor, 0); }
 
 struct WindowModes::Watch {
     pid_t pid = 0;
+    unsigned long long startTime = 0;  // of the started process; 0 when it has already ended
     WindowModeActions actions;
     std::string startupId;
     std::chrono::steady_clock::time_point deadline;
@@ -190,6 +211,7 @@ void WindowModes::Begin(pid_t pid, const WindowModeActions& actions, const std::
     }
     auto watch = std::make_unique<Watch>();
     watch->pid = pid;
+    if (ProcessLinks links; ReadProcessLinks(pid, links)) watch->startTime = links.startTime;
     watch->actions = actions;
     watch->startupId = startupId;
     watch->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(watchMilliseconds_);
@@ -366,7 +388,7 @@ void WindowModes::CheckWindows(const std::vector<xcb_window_t>& windows, Watch* 
         for (const auto& w : watches_) {
             if (only && w.get() != only) continue;
             if (std::find(matched.begin(), matched.end(), w.get()) != matched.end()) continue;
-            const bool byPid = hasPid && windowPid && IsProcessOrDescendant(pid_t(windowPid), w->pid);
+            const bool byPid = hasPid && windowPid && Descends(pid_t(windowPid), w->pid, w->startTime);
             const bool byId = !w->startupId.empty() && startupId == w->startupId;
             if (byPid || byId) {
                 matches.emplace_back(windows[i], w.get());
