@@ -23,8 +23,8 @@ class WindowModesServer {
 public:
     explicit WindowModesServer(bool withWindowManager) {
         if (!xvfb_.Running() || !withWindowManager) return;
-        char pattern[] = "/tmp/window-modes.XXXXXX";
-        if (!mkdtemp(pattern)) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "window-modes.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
         home_ = pattern;
         // openbox's files stay out of the user's home.
         std::vector<std::string> env = {"DISPLAY=" + xvfb_.Display(), "XDG_CONFIG_HOME=" + home_ + "/config",
