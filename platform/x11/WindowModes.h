@@ -2,9 +2,10 @@
 // Window modes of started programs on X11. No process start carries a show code here, so the
 // mode is applied the way launchers do it, through the window manager (EWMH):
 // - maximised and minimised: after the start, the first new top-level client window whose
-//   _NET_WM_PID is the started process or one of its descendants is maximised
-//   (_NET_WM_STATE) or iconified (WM_CHANGE_STATE), watched for a few seconds from the
-//   event loop, never inside the start itself;
+//   _NET_WM_PID is the started process or one of its descendants (or that carries the
+//   startup identifier the start was given) is maximised (_NET_WM_STATE) or iconified
+//   (WM_CHANGE_STATE), watched for a few seconds from the event loop, never inside the
+//   start itself;
 // - the modes that do not activate: the program gets a startup notification identifier with
 //   the time 0 (DESKTOP_STARTUP_ID ending in "_TIME0"), so the window manager does not give
 //   its window the focus.
