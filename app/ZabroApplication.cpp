@@ -10,6 +10,7 @@
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
+#include "platform/x11/WindowModes.h"
 #include "persist/Persist.h"
 #include "platform/ErrorBox.h"
 
@@ -83,6 +84,8 @@ int RunZabro(int argc, char** argv) {
     // lose the unsaved changes.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
+    // Started programs get their window mode through the window manager (nothing off X11).
+    InstallWindowModes();
     ZabroApplication zabro;
     if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
     return zabro.Exec();
