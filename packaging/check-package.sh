@@ -4,6 +4,7 @@
 # data, readable man pages, and installed programs that run.
 # Usage: check-package.sh BUILD_DIR SCRATCH_DIR VERSION APP_ID
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$1 scratch=$2 version=$3 appid=$4
 
 failures=0
@@ -119,6 +120,25 @@ if [ -f "$scratch/keys.zbr" ]; then
     fail "installed zabro ended at start (status $status): $(cat "$scratch/zabro.log")"
   fi
 fi
+
+# An ordinary user of the installed Zabro saves into ~/.config/zabro, which the first save
+# creates: the user may not write /usr/bin. As root the copy runs as "nobody"; any other
+# user gets a read-only bin directory.
+user_dir=$(mktemp -d "${TMPDIR:-/tmp}/zabro-package-user.XXXXXX")
+cp -a "$root/usr" "$user_dir/usr"
+mkdir "$user_dir/home"
+chmod 755 "$user_dir"
+chmod 777 "$user_dir/home"
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  as_user=()
+  chmod 555 "$user_dir/usr/bin"
+fi
+out=$(timeout 120 "$here/../e2e/with-xvfb.sh" "${as_user[@]}" "$here/save-as-user.sh" "$user_dir" 2>&1) ||
+  fail "installed zabro, saving as an ordinary user: $out"
+chmod -R u+w "$user_dir"
+rm -rf "$user_dir"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2
