@@ -22,7 +22,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb picks the first free display number itself and writes it to the given descriptor.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "${WITH_XVFB_SCREEN:-1024x768x24}" \
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${WITH_XVFB_SCREEN:-1024x768x24}" \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 400); do
