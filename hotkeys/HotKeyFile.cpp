@@ -59,6 +59,21 @@ std::string InHotKeyDirectory(const std::string& name) {
     return directory + name;
 }
 
+// A program on read-only media may carry its KeyList.ZBR (or another file) beside itself: until
+// the user's directory holds a file of that name, the one beside the program is read, and the
+// first save writes it to the user's directory. Empty when there is no such file.
+std::string ProgramDirectoryCopyOf(const std::string& fileName) {
+    const std::filesystem::path name(fileName);
+    const std::string user = UserHotKeyDirectory();
+    if (user.empty() || name.parent_path().lexically_normal() != std::filesystem::path(user).lexically_normal())
+        return std::string();
+    const std::string program = ProgramDirectory();
+    if (IsWritableDirectory(program)) return std::string();
+    const std::filesystem::path copy = std::filesystem::path(program) / name.filename();
+    std::error_code error;
+    return std::filesystem::exists(copy, error) ? copy.native() : std::string();
+}
+
 // The user's directory does not exist before the first save into it; any other missing
 // directory stays missing and the save reports it.
 void CreateUserDirectoryFor(const std::string& fileName) {
@@ -98,9 +113,13 @@ std::string DefaultHotKeyFileName() { return InHotKeyDirectory("KeyList.ZBR"); }
 
 void LoadHotKeyFile() {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(HotKeyFileName), error)) return;
+    std::string source = HotKeyFileName;
+    if (!std::filesystem::exists(std::filesystem::path(source), error)) {
+        source = ProgramDirectoryCopyOf(HotKeyFileName);
+        if (source.empty()) return;
+    }
     TObjectStream stream(StreamSize);
-    stream.LoadFromFile(HotKeyFileName);
+    stream.LoadFromFile(source);
     // The new graph is complete before the old one goes, so a failed load changes nothing.
     std::unique_ptr<THotKeyFile> loaded = stream.ReadObjectAs<THotKeyFile>();
     HotKeyFile = std::move(loaded);

@@ -17,7 +17,9 @@ std::string DefaultHotKeyFileName();
 // Empty when the user has no home directory.
 std::string UserHotKeyDirectory();
 
-// If HotKeyFileName exists, its contents become HotKeyFile; otherwise nothing changes.
+// If HotKeyFileName exists, its contents become HotKeyFile; otherwise nothing changes. A name
+// in UserHotKeyDirectory() that does not exist yet is read from the program's (unwritable)
+// directory when a file of that name is there.
 // A load that fails throws and leaves HotKeyFile as it was.
 void LoadHotKeyFile();
 // Writes HotKeyFile to HotKeyFileName, creating or overwriting it (and UserHotKeyDirectory()

@@ -164,6 +164,43 @@ TEST_F(UnwritableProgramDirectory, FirstSaveCreatesTheUserDirectoryPrivately) {
     EXPECT_EQ(failures, "");
 }
 
+TEST_F(UnwritableProgramDirectory, FileBesideTheProgramIsReadUntilTheUserHasOwnCopy) {
+    // As on read-only media: the program's directory carries a default file and a work file.
+    fs::permissions(Program, fs::perms(0755));
+    const std::vector<uint8_t> shipped =
+        RecordBytes().FileHead(true, 1).HotKeyHead(0, "shipped", 0x4041, 0).Int(-1).Int(0).Data;
+    WriteFileBytes(Program + "/KeyList.ZBR", shipped);
+    WriteFileBytes(Program + "/work.zbr",
+                   RecordBytes().FileHead(false, 1).HotKeyHead(0, "work", 0x4042, 0).Int(-1).Int(0).Data);
+    if (geteuid() != 0) fs::permissions(Program, fs::perms(0555));
+    const std::string failures = RunUnprivileged([&](std::ostream& failures) {
+        setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
+        HotKeyFileName = DefaultHotKeyFileName();
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        LoadHotKeyFile();
+        CHECK_EQ(HotKeyFileName, Config + "/zabro/KeyList.ZBR");
+        CHECK_EQ(HotKeyFile->HotKeyList->Count() == 1 ? HotKeyFile->HotKeyAt(0)->Name : "(none)", "shipped");
+
+        // The first save makes the user's own copy, which is what loads from then on.
+        HotKeyFile->HotKeyList->Add(MakeHotKey("mine", 0x4043));
+        SaveHotKeyFile();
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        LoadHotKeyFile();
+        if (HotKeyFile->HotKeyList->Count() != 2) failures << "the user's copy is not what loads\n";
+        if (ReadFileBytes(Program + "/KeyList.ZBR") != shipped) failures << "the shipped file changed\n";
+
+        LoadCommandLineFile("work");
+        CHECK_EQ(HotKeyFileName, Config + "/zabro/work.zbr");
+        CHECK_EQ(HotKeyFile->HotKeyList->Count() == 1 ? HotKeyFile->HotKeyAt(0)->Name : "(none)", "work");
+        // Only bare names in the user's directory look beside the program.
+        HotKeyFileName = Config + "/other/KeyList.ZBR";
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        LoadHotKeyFile();
+        if (HotKeyFile->HotKeyList->Count() != 0) failures << "another directory read the shipped file\n";
+    });
+    EXPECT_EQ(failures, "");
+}
+
 TEST_F(UnwritableProgramDirectory, UnwritableUserDirectoryFailsWithTheCreateError) {
     fs::permissions(Config, fs::perms(0555));
     const std::string failures = RunUnprivileged([&](std::ostream& failures) {
