@@ -4,7 +4,9 @@
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "platform/x11/X11Keymap.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,21 @@ TEST_F(X11HotKeyRegistrarTest, PressesArriveWhateverLocksAreOn) {
         for (uint32_t lock : on) client->Tap({lock});
     }
     EXPECT_EQ(client->ModifierState() & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2), 0);
+}
+
+TEST_F(X11HotKeyRegistrarTest, PressesArriveInsideNestedEventLoops) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    // As a modal dialog or message box runs its own loop; the press is injected from inside it.
+    QEventLoop dialogLoop;
+    registrar->OnHotKey = [&](int id) {
+        pressed.push_back(id);
+        dialogLoop.quit();
+    };
+    pressed.clear();
+    QTimer::singleShot(0, [&] { client->Tap({XK_Control_L, XK_Alt_L, XK_a}); });
+    QTimer::singleShot(5000, &dialogLoop, &QEventLoop::quit);
+    dialogLoop.exec();
+    EXPECT_EQ(pressed, std::vector<int>{1});
 }
 
 TEST_F(X11HotKeyRegistrarTest, CombinationHeldByAnotherClientFailsAndLeavesNoGrabBehind) {
