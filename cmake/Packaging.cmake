@@ -39,7 +39,9 @@ if(TARGET zabro_dialogs)
     set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/zabro.png)
     add_custom_command(OUTPUT ${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:zabro-render-icon> ${size} ${png}
+      # A build step, not a test: a sanitizer build's leak report on exit must not stop it.
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+              $<TARGET_FILE:zabro-render-icon> ${size} ${png}
       DEPENDS zabro-render-icon VERBATIM)
     list(APPEND zabro_icons ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
