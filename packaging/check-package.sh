@@ -45,8 +45,9 @@ expected=(
 )
 for f in "${expected[@]}"; do [ -f "$root/$f" ] || fail "missing /$f"; done
 for f in usr/bin/zabro usr/bin/zabro-file; do [ -x "$root/$f" ] || fail "/$f is not executable"; done
-outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
-[ -z "$outside" ] || fail "files outside /usr: $outside"
+# Nothing else: no libraries, headers or test programs slip in through another install rule.
+extra=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
+[ -z "$extra" ] || fail "unexpected files in the package: $extra"
 
 # Each bitmap is a PNG of its directory's size (width and height from the IHDR chunk).
 for size in 32 48 128; do
