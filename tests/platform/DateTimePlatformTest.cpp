@@ -115,7 +115,7 @@ TEST(IntConversion, AnythingElseIsTheConversionError) {
     for (const char* text : {"", " ", "-", "+", "5 ", " 5 ", "1a", "a1", "1.5", "--5", "+-5", "2147483648",
                              "-2147483649", "99999999999999999999", "$10", "0x10", "\t5", "1e3", "\xB2"}) {
         EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }),
-                  "'" + std::string(text) + Cp("' ist kein gültiger Integerwert"))
+                  std::string("'").append(text).append(Cp("' ist kein gültiger Integerwert")))
             << '"' << text << '"';
     }
     EXPECT_EQ(Cp("' ist kein gültiger Integerwert").find('\xFC'), 12u);  // one cp1252 byte for the umlaut

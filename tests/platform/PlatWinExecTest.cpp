@@ -94,7 +94,7 @@ protected:
         SetProcessStartedHook({});
         SetSpawnEnvironmentHook({});
     }
-    std::string Quoted(const QString& path) const { return "'" + path.toStdString() + "'"; }
+    std::string Quoted(const QString& path) const { return std::string("'").append(path.toStdString()).append("'"); }
     QTemporaryDir Dir;
 };
 
