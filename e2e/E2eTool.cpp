@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     if (command == "state" && argc == 2) {
         Connection x;
         auto* reply = xcb_query_pointer_reply(x.c, xcb_query_pointer(x.c, x.root), nullptr);
-        std::printf("%u\n", reply ? unsigned(reply->mask & 0xff) : 0u);
+        std::printf("%u\n", reply ? unsigned(reply->mask) : 0u);
         std::free(reply);
         return 0;
     }
