@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A combination another X client grabbed first stays with it; the hotkey is still launched
-# from the tray menu.
+# from the tray menu; hotkeys work while that menu is open.
 . "$(dirname "$0")/lib.sh"
 
 # Control (4) + Mod1/Alt (8) + b, held by another program before zabro starts.
@@ -21,6 +21,12 @@ wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon after minimizing"
 : >"$ran"
 open_tray_menu
 artefact "$(popup_menu)" tray-menu.png
+
+step "hotkeys work while the tray menu is open (the menu holds the keyboard)"
+# Without Alt: Qt closes a menu when Alt goes down, and then the grab takes the press anyway.
+expect_presses ""   # only the sentinel, Ctrl+Shift+F12
+[ -n "$(popup_menu)" ] || fail "the menu closed on a hotkey"
+: >"$ran"
 # The menu: its own items, then the hotkeys in list order: Taken, One, Sentinel.
 click_menu_item bottom 2
 wait_for '[ "$(ran_words)" = taken ]' || fail "the tray menu item started [$(ran_words)]"

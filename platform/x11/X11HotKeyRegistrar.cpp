@@ -4,6 +4,8 @@
 
 #include <xcb/xcbext.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
@@ -35,6 +37,26 @@ unsigned SendExtensionRequest(xcb_connection_t* c, uint8_t major, void* data, si
     return xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request);
 }
 
+// Watches the key presses that reach the program's own popup menus (the tray menu).
+class PopupKeyFilter : public QObject {
+public:
+    explicit PopupKeyFilter(X11HotKeyRegistrar& registrar) : Registrar(registrar) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->nativeScanCode() != 0 && key->nativeScanCode() <= 255 &&
+                Registrar.HandleOwnKeyPress(xcb_keycode_t(key->nativeScanCode()),
+                                            uint16_t(key->nativeModifiers()), key->isAutoRepeat()))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    X11HotKeyRegistrar& Registrar;
+};
+
 }  // namespace
 
 X11HotKeyRegistrar::X11HotKeyRegistrar(const char* displayName) {
@@ -52,10 +74,15 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(const char* displayName) {
     context_ = std::make_unique<QObject>();
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { ProcessEvents(); });
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        popupFilter_ = std::make_unique<PopupKeyFilter>(*this);
+        QCoreApplication::instance()->installEventFilter(popupFilter_.get());
+    }
     ScheduleQueuedEvents();
 }
 
 X11HotKeyRegistrar::~X11HotKeyRegistrar() {
+    popupFilter_.reset();
     notifier_.reset();
     context_.reset();
     if (Connected()) {
@@ -280,17 +307,32 @@ void X11HotKeyRegistrar::HandleKeyPress(const xcb_key_press_event_t* event) {
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
 
-    uint16_t state = event->state & 0xff;
-    for (uint16_t lock : lockMasks_) state &= uint16_t(~lock);
     const xcb_keycode_t keycode = event->detail;
+    const int* id = Match(keycode, event->state);
+    if (!id) return;
+    // A held combination repeats its press; only the first one after a release counts.
+    if (xinputOpcode_ && !held_.insert(keycode).second) return;
+    const int pressed = *id;
+    if (OnHotKey) OnHotKey(pressed);
+}
+
+const int* X11HotKeyRegistrar::Match(xcb_keycode_t keycode, uint16_t state) const {
+    state &= 0xff;
+    for (uint16_t lock : lockMasks_) state &= uint16_t(~lock);
     for (const auto& [id, entry] : entries_) {
         if (entry.grabs.empty() || entry.modMask != state) continue;
-        if (std::find(entry.keycodes.begin(), entry.keycodes.end(), keycode) == entry.keycodes.end())
-            continue;
-        // A held combination repeats its press; only the first one after a release counts.
-        if (xinputOpcode_ && !held_.insert(keycode).second) return;
-        const int pressed = id;
-        if (OnHotKey) OnHotKey(pressed);
-        return;
+        if (std::find(entry.keycodes.begin(), entry.keycodes.end(), keycode) != entry.keycodes.end())
+            return &id;
     }
+    return nullptr;
+}
+
+bool X11HotKeyRegistrar::HandleOwnKeyPress(xcb_keycode_t keycode, uint16_t state, bool autoRepeat) {
+    const int* id = Match(keycode, state);
+    if (!id) return false;
+    if (!autoRepeat) {
+        const int pressed = *id;
+        if (OnHotKey) OnHotKey(pressed);
+    }
+    return true;
 }

@@ -31,6 +31,9 @@ public:
     bool Connected() const;
     // Handles the events already received; the socket notifier calls it.
     void ProcessEvents();
+    // A key press that reached one of the program's own popup menus, which hold the whole
+    // keyboard while open, so no grab fires: dispatched like a grabbed press. True when taken.
+    bool HandleOwnKeyPress(xcb_keycode_t keycode, uint16_t state, bool autoRepeat);
 
 private:
     using Grab = std::pair<xcb_keycode_t, uint16_t>;  // keycode, exact modifier state
@@ -49,6 +52,7 @@ private:
     void UngrabAll(Entry& entry);
     void HandleEvent(const xcb_generic_event_t* event);
     void HandleKeyPress(const xcb_key_press_event_t* event);
+    const int* Match(xcb_keycode_t keycode, uint16_t state) const;
     void Remap();
     void ScheduleQueuedEvents();
     void SetUpRawKeyReleases();
@@ -63,4 +67,5 @@ private:
     bool drainScheduled_ = false;
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QObject> popupFilter_;
 };
