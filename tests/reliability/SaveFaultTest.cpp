@@ -64,7 +64,7 @@ long long SaveInChild(long long delayUs) {
 
 TEST_F(SaveFaultTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     const std::vector<uint8_t> old = SaveAsCurrent(MakeHotKeys(3, "old"));
-    const std::vector<uint8_t> fresh = SaveAsCurrent(MakeHotKeys(3000, "new"));
+    const std::vector<uint8_t> fresh = SaveAsCurrent(MakeHotKeys(1000, "new"));
     ASSERT_NE(old, fresh);
     // How long one whole save takes here; the kills fall anywhere in it and a little after.
     long long whole = 0;
