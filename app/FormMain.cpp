@@ -284,6 +284,7 @@ void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) {
     if (!item) {
         item = PopupMenu1->addAction(QString());
         item->setData(hotkey.ID);
+        MenuItems.insert(hotkey.ID, item);
         connect(item, &QAction::triggered, this, [this, item] { Guarded([&] { PPCUserClick(item); }); });
     }
     // A name with '&' would otherwise lose it to a mnemonic.
@@ -292,6 +293,7 @@ void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) {
 
 void TFormMain::UnregisterHotKeyEntry(THotZabro& hotkey) {
     if (QAction* item = MenuItemOf(hotkey.ID)) {
+        MenuItems.remove(hotkey.ID);
         PopupMenu1->removeAction(item);
         item->deleteLater();
     }
@@ -447,11 +449,7 @@ void TFormMain::BtnQuitClick() {
 
 // --- tray ---
 
-QAction* TFormMain::MenuItemOf(int32_t id) const {
-    for (QAction* item : PopupMenu1->actions())
-        if (item->data().toInt() == id) return item;
-    return nullptr;
-}
+QAction* TFormMain::MenuItemOf(int32_t id) const { return MenuItems.value(id, nullptr); }
 
 void TFormMain::PPCUserClick(QAction* item) {
     const int32_t id = item->data().toInt();

@@ -4,6 +4,7 @@
 #include "dialogs/QuelmForm.h"
 #include "platform/HotKeyRegistrar.h"
 
+#include <QHash>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -136,6 +137,9 @@ private:
     TFormInfo* FormInfo = nullptr;
     QTimer* TrayClickTimer = nullptr;
     std::unique_ptr<TrayHostWatch> TrayHost;
+    // The tray menu's hotkey items by their tag: there is at most one item per tag, and
+    // looking it up must not cost a walk over the menu at every registration pass.
+    QHash<int32_t, QAction*> MenuItems;
     bool LostTray = false;  // the tray went away while the window was in it
     bool FirstShown = false;
     bool InTray = false;

@@ -53,11 +53,12 @@ hotkey_file() {
   echo "$work/keys.zbr"
 }
 
-# Presses the combination until its hotkey writes the word (20 s at most). Probing with a
+# Presses the combination until its hotkey writes the word (60 s at most: a loaded two-core
+# machine running the sanitizer build can take long to start the program). Probing with a
 # grab of our own instead could take the combination just when zabro grabs it.
 press_until_it_works() {
   local attempt want=$2
-  for attempt in $(seq 1 60); do
+  for attempt in $(seq 1 180); do
     : >"$ran"
     xdotool key "$1"
     wait_for 'grep -qx "$want" "$ran" 2>/dev/null' 0.33 && return 0

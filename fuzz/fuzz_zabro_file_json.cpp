@@ -31,17 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     RequireStableRecord(*file);
-    // A list given ids above its LastID (ids given, no lastId) keeps that LastID, as the list's
-    // own Add leaves it; the tool's dump of such a file is not accepted back by its build, so
-    // the round trip is checked only for files whose lists hold no id above their LastID.
-    auto idsBelowLastID = [](const TIDList& list) {
+    // No list of a built file may hand out an identifier it already holds.
+    auto idsAtMostLastID = [](const TIDList& list) {
         for (int32_t i = 0; i < list.Count(); ++i)
             if (list.AtAs<TID>(i)->ID > list.LastID) return false;
         return true;
     };
-    if (!idsBelowLastID(*file->HotKeyList)) return 0;
+    Require(idsAtMostLastID(*file->HotKeyList), "a hotkey list holds an id above its LastID");
     for (int32_t i = 0; i < file->HotKeyList->Count(); ++i)
-        if (!idsBelowLastID(*file->HotKeyAt(i)->Commands)) return 0;
+        Require(idsAtMostLastID(*file->HotKeyAt(i)->Commands), "a command list holds an id above its LastID");
     // Building adds to sorted lists, which reverses the order of equal identifiers; a second
     // trip restores it.
     const std::unique_ptr<THotKeyFile> once = ThroughJson(*file);

@@ -11,6 +11,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -192,7 +193,11 @@ private:
 // Gives the list's LastID from lastId once its entries are in. A lastId below an identifier
 // of the list would make the program hand that identifier out again.
 void SetLastID(TIDList& list, const Fields& fields) {
-    if (!fields.Has("lastId")) return;
+    if (!fields.Has("lastId")) {
+        // Without one, the list must still never hand out an identifier it already holds.
+        for (int32_t i = 0; i < list.Count(); ++i) list.LastID = std::max(list.LastID, list.AtAs<TID>(i)->ID);
+        return;
+    }
     const int32_t lastId = fields.Int32("lastId", -1);
     for (int32_t i = 0; i < list.Count(); ++i) {
         const int32_t id = list.AtAs<TID>(i)->ID;

@@ -143,9 +143,11 @@ TEST_F(PersistTest, ClassesWithoutCodeReadBackAsTheirRegisteredAncestor) {
     auto stream = ReadStream(Written(writer));
     auto first = stream.ReadObject();
     auto second = stream.ReadObject();
-    EXPECT_EQ(typeid(*first), typeid(TID));
+    const TStreamableObject& firstObject = *first;
+    const TStreamableObject& secondObject = *second;
+    EXPECT_EQ(typeid(firstObject), typeid(TID));
     EXPECT_EQ(static_cast<TID&>(*first).ID, 4);
-    EXPECT_EQ(typeid(*second), typeid(TObjectList));
+    EXPECT_EQ(typeid(secondObject), typeid(TObjectList));
 }
 
 class PersistFileTest : public PersistTest {

@@ -132,7 +132,7 @@ TEST_F(ZabroFileTest, BuildFromStandardInputAddsWithTheListsOwnAdd) {
     const THotZabro& editor = *HotKeyFile->HotKeyAt(0);
     EXPECT_EQ(editor.ID, 0);
     EXPECT_EQ(editor.ShortCut, 0xC045);
-    EXPECT_EQ(editor.Commands->LastID, 0);  // id 7 was kept, not handed out
+    EXPECT_EQ(editor.Commands->LastID, 7);  // id 7 was kept; no lastId: the next new one is 8
     ASSERT_EQ(editor.Commands->Count(), 2);
     EXPECT_EQ(editor.CommandAt(0)->CommandLine, "gedit");
     EXPECT_EQ(editor.CommandAt(1)->ID, 7);
