@@ -10,7 +10,7 @@
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
-#include "platform/x11/WindowModes.h"
+#include "platform/WindowModes.h"
 #include "persist/Persist.h"
 #include "platform/ErrorBox.h"
 
