@@ -1,15 +1,12 @@
 #include "persist/ObjectStream.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include <bit>
 #include <cstring>
 
 #include "persist/ClassRegistry.h"
+#include "platform/FileIo.h"
 
 namespace {
-QString NativeName(const std::string& name) { return QString::fromLocal8Bit(name); }
 
 // Keeps the nesting count right however a nested read ends.
 struct NestingGuard {
@@ -27,39 +24,22 @@ struct NestingGuard {
 TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
 
 void TObjectStream::LoadFromFile(const std::string& nativeName) {
-    QFile file(NativeName(nativeName));
-    // Only regular files: opening a FIFO or a device could block or never end.
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) RaiseFOpenError(nativeName);
-    const qint64 size = file.size();
-    std::vector<uint8_t> content(static_cast<size_t>(size));
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.read(reinterpret_cast<char*>(content.data()) + done, size - done);
-        if (n <= 0) RaiseReadError();
-        done += n;
+    std::vector<uint8_t> content;
+    switch (ReadWholeFile(nativeName, content)) {
+        case FileIoResult::Ok: break;
+        case FileIoResult::ReadError: RaiseReadError();
+        default: RaiseFOpenError(nativeName);
     }
     Buffer = std::move(content);
     Pos = 0;
 }
 
 void TObjectStream::SaveToFile(const std::string& nativeName) const {
-    const QString name = NativeName(nativeName);
-    // A file that may not be written stays as it is, as it would without the atomic replace.
-    const QFileInfo info(name);
-    if (info.exists() && (!info.isFile() || !info.isWritable())) RaiseFCreateError(nativeName);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) RaiseFCreateError(nativeName);
-    size_t done = 0;
-    while (done < Buffer.size()) {
-        const qint64 n = file.write(reinterpret_cast<const char*>(Buffer.data()) + done,
-                                    static_cast<qint64>(Buffer.size() - done));
-        if (n <= 0) {
-            file.cancelWriting();
-            RaiseWriteError();
-        }
-        done += static_cast<size_t>(n);
+    switch (ReplaceWholeFile(nativeName, Buffer.data(), Buffer.size())) {
+        case FileIoResult::Ok: return;
+        case FileIoResult::WriteError: RaiseWriteError();
+        default: RaiseFCreateError(nativeName);
     }
-    if (!file.commit()) RaiseWriteError();
 }
 
 void TObjectStream::SetBytes(std::vector<uint8_t> bytes) {

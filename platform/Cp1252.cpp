@@ -1,54 +1,69 @@
 #include "platform/Cp1252.h"
 
-#include <array>
+#include "platform/Cp1252Table.h"
 
 namespace {
-// Code points of the bytes 0x80 to 0x9F; the rest equal their byte value.
-constexpr std::array<char16_t, 32> High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
 
-std::optional<unsigned char> Encode(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
-    for (size_t i = 0; i < High.size(); ++i)
-        if (High[i] == c) return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
+// The next code point of a UTF-8 text, or nothing for a malformed sequence (overlong forms,
+// surrogates and values above U+10FFFF included); `pos` moves past what was read either way.
+std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
+    auto b = static_cast<unsigned char>(s[pos++]);
+    if (b < 0x80) return b;
+    int more;
+    char32_t c;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) { more = 1; c = b & 0x1F; min = 0x80; }
+    else if (b >= 0xE0 && b <= 0xEF) { more = 2; c = b & 0x0F; min = 0x800; }
+    else if (b >= 0xF0 && b <= 0xF4) { more = 3; c = b & 0x07; min = 0x10000; }
+    else return std::nullopt;
+    for (int i = 0; i < more; ++i) {
+        if (pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    return c;
 }
 }  // namespace
 
-QString FromCp1252(std::string_view bytes) {
-    QString result;
-    result.reserve(static_cast<qsizetype>(bytes.size()));
-    for (unsigned char b : bytes)
-        result.append(QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b)));
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string result;
+    result.reserve(bytes.size());
+    for (unsigned char b : bytes) AppendUtf8(result, Cp1252Decode(b));
     return result;
 }
 
-std::optional<std::string> ToCp1252Exact(const QString& text) {
+std::string Utf8ToCp1252(std::string_view utf8) {
     std::string result;
-    result.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) {
-        auto b = Encode(c.unicode());
-        if (!b) return std::nullopt;
-        result.push_back(static_cast<char>(*b));
-    }
-    return result;
-}
-
-std::string ToCp1252(const QString& text) {
-    std::string result;
-    result.reserve(static_cast<size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar c = text[i];
-        // A surrogate pair is one character: one '?'.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        auto b = Encode(c.unicode());
+    result.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        auto c = NextCodePoint(utf8, pos);
+        auto b = c ? Cp1252Encode(*c) : std::nullopt;
         result.push_back(b ? static_cast<char>(*b) : '?');
     }
     return result;
 }
 
-std::string NativeToCp1252(const std::string& native) { return ToCp1252(QString::fromLocal8Bit(native)); }
-
-std::string Cp1252ToUtf8(std::string_view bytes) { return FromCp1252(bytes).toUtf8().toStdString(); }
+std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
+    std::string result;
+    result.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        auto c = NextCodePoint(utf8, pos);
+        if (!c) return std::nullopt;
+        auto b = Cp1252Encode(*c);
+        if (!b) return std::nullopt;
+        result.push_back(static_cast<char>(*b));
+    }
+    return result;
+}

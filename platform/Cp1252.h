@@ -2,19 +2,26 @@
 // Windows-1252 is the encoding of every text the system stores and shows.
 // The conversion is total both ways for bytes: each byte value maps to one code point,
 // the five bytes the code page leaves undefined to the C1 control of the same value.
-#include <QString>
+// The byte-string functions need no Qt; the QString ones (Cp1252Qt.cpp) exist where Qt does.
 #include <optional>
 #include <string>
 #include <string_view>
+
+class QString;
+
+std::string Cp1252ToUtf8(std::string_view bytes);
+// Characters Windows-1252 cannot hold, and bytes that are no UTF-8, become '?' (one per character).
+std::string Utf8ToCp1252(std::string_view utf8);
+// Empty when some character cannot be held or the text is no valid UTF-8.
+std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
+
+// For literals in UTF-8 source files.
+inline std::string Cp(const char* utf8) { return Utf8ToCp1252(utf8); }
+// For native file names (UTF-8 on POSIX, the ANSI code page on Windows).
+std::string NativeToCp1252(const std::string& native);
 
 QString FromCp1252(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string ToCp1252(const QString& text);
 // Empty when some character cannot be held.
 std::optional<std::string> ToCp1252Exact(const QString& text);
-
-// For literals in UTF-8 source files.
-inline std::string Cp(const char* utf8) { return ToCp1252(QString::fromUtf8(utf8)); }
-// For native file names (UTF-8 on this platform).
-std::string NativeToCp1252(const std::string& native);
-std::string Cp1252ToUtf8(std::string_view bytes);

@@ -24,7 +24,7 @@ void ShowException(const std::exception& e) {
     else if (dynamic_cast<const std::bad_alloc*>(&e))
         text = "Zu wenig Arbeitsspeicher";
     else
-        text = ToCp1252(QString::fromUtf8(e.what()));
+        text = Utf8ToCp1252(e.what());
     // A text that already ends its sentence keeps its one full stop.
     if (text.empty() || text.back() != '.') text += '.';
     ShowMessageBox(text, ApplicationTitle(), MB_OK | MB_ICONSTOP);

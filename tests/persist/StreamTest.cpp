@@ -226,3 +226,30 @@ TEST_F(PersistFileTest, AWriteThatFailsPartWayLeavesTheOldFileIntact) {
     EXPECT_EQ(Content(path), before) << "the old file survives byte for byte";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no partial file is left beside it";
 }
+
+TEST_F(PersistFileTest, ReplacingAFileKeepsItsPermissionsAndTheLinkToIt) {
+    const std::string path = Path("keys.zbr");
+    TObjectStream stream;
+    stream.WriteString("first");
+    stream.SaveToFile(path);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string link = Path("link.zbr");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+
+    stream.WriteString("second");
+    stream.SaveToFile(link);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still names the file";
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    TObjectStream reader;
+    reader.LoadFromFile(path);
+    EXPECT_EQ(reader.ReadString(), "first");
+    EXPECT_EQ(reader.ReadString(), "second");
+
+    ASSERT_EQ(chmod(path.c_str(), 0440), 0);
+    if (geteuid() != 0) {
+        EXPECT_THROW(stream.SaveToFile(path), EFCreateError) << "a read-only file stays as it is";
+    }
+}
