@@ -2,7 +2,7 @@
 
 #include "persist/ClassRegistry.h"
 #include "persist/ID.h"
-#include "persist/ListEntry.h"
+#include "persist/BitmappedListEntry.h"
 #include "persist/Text.h"
 
 #include <memory>

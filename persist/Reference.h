@@ -6,6 +6,7 @@
 #include "persist/ListEntry.h"
 
 class QComboBox;
+class QListWidget;
 class QWidget;
 
 class TObjectReference : public TID {

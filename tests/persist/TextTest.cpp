@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "PersistFixture.h"
-#include "persist/ListEntry.h"
+#include "persist/BitmappedListEntry.h"
+#include "persist/ImageLists.h"
 #include "persist/Reference.h"
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
@@ -154,9 +155,9 @@ TEST_F(PersistTest, BitmappedEntryStoresNamesAndLoadsPictures) {
 
     auto reader = ReadStream(Written(writer));
     auto loaded = reader.ReadObjectAs<TBitmappedListEntry>();
-    EXPECT_EQ(loaded->Bitmap.size(), QSize(32, 32));
-    EXPECT_EQ(loaded->SmallBitmap.size(), QSize(16, 16));
-    EXPECT_EQ(loaded->SmallBitmap.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(loaded->Bitmap().size(), QSize(32, 32));
+    EXPECT_EQ(loaded->SmallBitmap().size(), QSize(16, 16));
+    EXPECT_EQ(loaded->SmallBitmap().pixelColor(8, 8), QColor(Qt::red));
 
     QListWidget view;
     QListWidgetItem* item = loaded->AddToListView(&view);
@@ -172,7 +173,7 @@ TEST_F(PersistTest, BitmappedEntryPictureErrors) {
     TBitmappedListEntry missing;
     missing.BitmapFile = "/nonexistent/picture.bmp";
     EXPECT_NO_THROW(missing.LoadBitmap());
-    EXPECT_TRUE(missing.Bitmap.isNull());
+    EXPECT_TRUE(missing.Bitmap().isNull());
 
     QTemporaryDir dir;
     const QString junk = dir.filePath("junk.bmp");

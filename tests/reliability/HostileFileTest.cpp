@@ -2,7 +2,7 @@
 // leaves the hotkeys in memory as they were.
 #include "ReliabilitySupport.h"
 
-#include "persist/ListEntry.h"
+#include "persist/BitmappedListEntry.h"
 #include "platform/Exception.h"
 
 #include <sys/stat.h>

@@ -1,0 +1,122 @@
+// The pictures of TBitmappedListEntry and its place in list and tree views.
+#include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QTreeWidget>
+
+#include "persist/BitmappedListEntry.h"
+#include "persist/ImageLists.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+int TImageList::Add(const QImage& image) {
+    Images.push_back(image);
+    return static_cast<int>(Images.size()) - 1;
+}
+void TImageList::Replace(int index, const QImage& image) {
+    if (index < 0 || index >= Count()) RaiseListIndexError();
+    Images[static_cast<size_t>(index)] = image;
+}
+
+namespace {
+// The image lists ride along with their view as a child object, so they end with it.
+class ImageListHolder : public QObject {
+public:
+    explicit ImageListHolder(QObject* view) : QObject(view) { setObjectName(Name); }
+    static constexpr const char* Name = "zabro-image-lists";
+    TImageList Large;
+    TImageList Small;
+};
+
+ImageListHolder& HolderOf(QObject* view) {
+    for (QObject* child : view->children())
+        if (auto* holder = dynamic_cast<ImageListHolder*>(child)) return *holder;
+    return *new ImageListHolder(view);
+}
+
+QImage EmptySmall() {
+    QImage image(TBitmappedListEntry::SmallSize, TBitmappedListEntry::SmallSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+}  // namespace
+
+TImageList& LargeImagesOf(QListWidget* listView) { return HolderOf(listView).Large; }
+TImageList& SmallImagesOf(QListWidget* listView) { return HolderOf(listView).Small; }
+TImageList& ImagesOf(QTreeWidget* treeView) { return HolderOf(treeView).Small; }
+
+struct TBitmappedListEntry::TPictures {
+    QImage Bitmap;
+    QImage SmallBitmap = EmptySmall();
+};
+
+TBitmappedListEntry::TBitmappedListEntry() : Pictures(std::make_unique<TPictures>()) {}
+TBitmappedListEntry::~TBitmappedListEntry() = default;
+
+void TBitmappedListEntry::ResetPictures() { *Pictures = TPictures(); }
+void TBitmappedListEntry::CopyPicturesTo(TBitmappedListEntry& target) const { *target.Pictures = *Pictures; }
+
+const QImage& TBitmappedListEntry::Bitmap() const { return Pictures->Bitmap; }
+const QImage& TBitmappedListEntry::SmallBitmap() const { return Pictures->SmallBitmap; }
+const QImage* TBitmappedListEntry::GetBitmap(int index) const {
+    return index == 0 ? &Pictures->Bitmap : &Pictures->SmallBitmap;
+}
+
+void TBitmappedListEntry::LoadBitmap() {
+    const QString file = FromCp1252(BitmapFile);
+    if (!BitmapFile.empty() && QFileInfo(file).isFile()) {  // a FIFO or device would block the load
+        QImage picture;
+        if (!picture.load(file)) throw EInvalidGraphic(Cp("Bitmap ist ungültig"));
+        Pictures->Bitmap = picture;
+    } else if (!BitmapResource.empty()) {
+        QImage picture;
+        if (!picture.load(":/bitmaps/" + FromCp1252(BitmapResource)))
+            throw EInvalidGraphic("Ressource " + BitmapResource + " nicht gefunden");
+        Pictures->Bitmap = picture;
+    } else {
+        return;
+    }
+    QPainter painter(&Pictures->SmallBitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, SmallSize, SmallSize), Pictures->Bitmap);
+}
+
+QListWidgetItem* TBitmappedListEntry::AddToListView(QListWidget* listView) {
+    auto* item = new QListWidgetItem(listView);
+    item->setData(EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    item->setData(ImageIndexRole, LargeImagesOf(listView).Add(Pictures->Bitmap));
+    SmallImagesOf(listView).Add(Pictures->SmallBitmap);
+    UpdateListItem(item);
+    return item;
+}
+
+void TBitmappedListEntry::UpdateListItem(QListWidgetItem* item) {
+    QListWidget* view = item->listWidget();
+    const int index = item->data(ImageIndexRole).toInt();
+    LargeImagesOf(view).Replace(index, Pictures->Bitmap);
+    SmallImagesOf(view).Replace(index, Pictures->SmallBitmap);
+    item->setIcon(QIcon(QPixmap::fromImage(view->viewMode() == QListView::IconMode ? Pictures->Bitmap
+                                                                                  : Pictures->SmallBitmap)));
+}
+
+QTreeWidgetItem* TBitmappedListEntry::AddToTreeView(QTreeWidget* treeView, QTreeWidgetItem* parentNode) {
+    auto* node = new QTreeWidgetItem(QStringList{QStringLiteral("Node")});
+    if (parentNode)
+        parentNode->addChild(node);
+    else
+        treeView->addTopLevelItem(node);
+    node->setData(0, EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    node->setData(0, ImageIndexRole, ImagesOf(treeView).Add(Pictures->SmallBitmap));
+    UpdateTreeNode(node);
+    return node;
+}
+
+void TBitmappedListEntry::UpdateTreeNode(QTreeWidgetItem* node) {
+    QTreeWidget* view = node->treeWidget();
+    ImagesOf(view).Replace(node->data(0, ImageIndexRole).toInt(), Pictures->SmallBitmap);
+    node->setIcon(0, QIcon(QPixmap::fromImage(Pictures->SmallBitmap)));
+    std::string text;
+    GetDescription(0, text);
+    node->setText(0, FromCp1252(text));
+}
