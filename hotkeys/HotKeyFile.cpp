@@ -3,21 +3,11 @@
 #include "persist/ClassRegistry.h"
 #include "persist/ObjectStream.h"
 #include "platform/ProgramDir.h"
+#include "platform/UserDirs.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QStringList>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::unique_ptr<THotKeyFile> HotKeyFile;
 std::string HotKeyFileName;
@@ -25,23 +15,6 @@ std::string HotKeyFileName;
 namespace {
 
 constexpr int32_t StreamSize = 16384;
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// Writable for this process's effective user, as a save would find it.
-bool IsWritableDirectory(const std::string& directory) {
-    return faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-std::string HomeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* entry = getpwuid(geteuid());
-    return entry && entry->pw_dir ? entry->pw_dir : std::string();
-}
 
 // Where the default and bare command-line names go: beside the program when it may write
 // there (a copy unpacked anywhere), else the user's configuration directory (an installed
@@ -55,7 +28,8 @@ std::string HotKeyDirectory() {
 
 std::string InHotKeyDirectory(const std::string& name) {
     std::string directory = HotKeyDirectory();
-    if (directory.empty() || directory.back() != '/') directory += '/';
+    if (directory.empty() || PathSeparators().find(directory.back()) == std::string_view::npos)
+        directory += PreferredPathSeparator();
     return directory + name;
 }
 
@@ -71,7 +45,7 @@ std::string ProgramDirectoryCopyOf(const std::string& fileName) {
     if (IsWritableDirectory(program)) return std::string();
     const std::filesystem::path copy = std::filesystem::path(program) / name.filename();
     std::error_code error;
-    return std::filesystem::exists(copy, error) ? copy.native() : std::string();
+    return std::filesystem::exists(copy, error) ? copy.string() : std::string();
 }
 
 // The user's directory does not exist before the first save into it; any other missing
@@ -91,23 +65,12 @@ void CreateUserDirectoryFor(const std::string& fileName) {
         if (level == level.parent_path()) break;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level)
-        if (mkdir(level->c_str(), 0700) != 0 && errno != EEXIST) return;  // the save names the file
+        if (!CreatePrivateDirectory(level->string())) return;  // the save names the file
 }
 
 }  // namespace
 
-std::string UserHotKeyDirectory() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // A relative value is to be ignored, as the XDG base directory rules say.
-    std::string base = config && config[0] == '/' ? std::string(config) : std::string();
-    if (base.empty()) {
-        const std::string home = HomeDirectory();
-        if (home.empty()) return std::string();
-        base = WithoutTrailingSlashes(home) + "/.config";
-    }
-    base = WithoutTrailingSlashes(base);
-    return (base == "/" ? std::string() : base) + "/zabro";
-}
+std::string UserHotKeyDirectory() { return UserConfigDirectory(); }
 
 std::string DefaultHotKeyFileName() { return InHotKeyDirectory("KeyList.ZBR"); }
 
@@ -133,7 +96,7 @@ void SaveHotKeyFile() {
 }
 
 std::string CommandLineFileName(const std::string& argument) {
-    const std::string::size_type slash = argument.rfind('/');
+    const std::string::size_type slash = argument.find_last_of(PathSeparators());
     const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string name = argument;
     if (name.find('.', nameStart) == std::string::npos) name += ".zbr";
@@ -153,13 +116,6 @@ void LoadCommandLineFile(const std::string& firstArgument) {
         HotKeyFileName = previousName;
         throw;
     }
-}
-
-void LoadCommandLineFile() {
-    if (!QCoreApplication::instance()) return;
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2) return;
-    LoadCommandLineFile(QFile::encodeName(arguments.at(1)).toStdString());
 }
 
 void RegisterHotKeyClasses() {

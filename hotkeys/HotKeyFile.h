@@ -8,13 +8,13 @@
 #include <string>
 
 extern std::unique_ptr<THotKeyFile> HotKeyFile;  // never null between initialize and finalize
-extern std::string HotKeyFileName;               // native file name (UTF-8 on this platform)
+extern std::string HotKeyFileName;               // native file name
 
 // The default file: "KeyList.ZBR" in the program's directory, or in UserHotKeyDirectory()
 // when the program's directory is not writable.
 std::string DefaultHotKeyFileName();
-// $XDG_CONFIG_HOME/zabro (~/.config/zabro without it); created by the first save into it.
-// Empty when the user has no home directory.
+// $XDG_CONFIG_HOME/zabro (~/.config/zabro without it), %APPDATA%\zabro on Windows; created by
+// the first save into it. Empty when the user has no home directory.
 std::string UserHotKeyDirectory();
 
 // If HotKeyFileName exists, its contents become HotKeyFile; otherwise nothing changes. A name
@@ -31,8 +31,6 @@ void SaveHotKeyFile();
 std::string CommandLineFileName(const std::string& argument);
 // Makes the file named by the argument current and loads it; an empty argument does nothing.
 void LoadCommandLineFile(const std::string& firstArgument);
-// The same with the first argument of the running application (further ones are ignored).
-void LoadCommandLineFile();
 
 // Registers THotKeyCommand, THotZabro and THotKeyFile, in this order.
 void RegisterHotKeyClasses();

@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/UserDirs.h"
+
+std::string_view PathSeparators() { return "\\/:"; }
+char PreferredPathSeparator() { return '\\'; }
+
+// Access rights on Windows are lists that no attribute shows: a file created and removed
+// again is the answer a save would get.
+bool IsWritableDirectory(const std::string& directory) {
+    const DWORD attributes = GetFileAttributesA(directory.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    std::string probe = directory;
+    if (probe.empty() || PathSeparators().find(probe.back()) == std::string_view::npos) probe += '\\';
+    probe += "zabro-" + std::to_string(GetCurrentProcessId()) + ".probe";
+    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+std::string UserConfigDirectory() {
+    const char* appData = std::getenv("APPDATA");
+    if (!appData || !*appData) return std::string();
+    std::string base = appData;
+    while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    if (base.back() != '\\' && base.back() != '/') base += '\\';
+    return base + "zabro";
+}
+
+// A directory in the user's profile inherits its access list, which is the user's own.
+bool CreatePrivateDirectory(const std::string& directory) {
+    return CreateDirectoryA(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
