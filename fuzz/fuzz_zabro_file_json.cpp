@@ -12,7 +12,7 @@ namespace {
 std::unique_ptr<THotKeyFile> ThroughJson(const THotKeyFile& file) {
     const std::string json = HotKeyFileToJson(file);
     try {
-        return HotKeyFileFromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())));
+        return HotKeyFileFromJson(json);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "the tool's own JSON is rejected: %s\n%s\n", error.what(), json.c_str());
         std::abort();
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartLibraries();
     std::unique_ptr<THotKeyFile> file;
     try {
-        file = HotKeyFileFromJson(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        file = HotKeyFileFromJson(std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const EJsonInput&) {
         return 0;
     } catch (const Exception&) {

@@ -4,12 +4,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
+#include "platform/FileIo.h"
+#include "tools/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +44,7 @@ const char* const HelpText =
     "Errors go to standard error; the exit status is then 1 and nothing is written.\n";
 
 // ---- dump ----
-// Written by hand rather than through QJsonObject: a dump of 100 000 hotkeys has to take a
+// Written by hand rather than through a document tree: a dump of 100 000 hotkeys has to take a
 // fraction of a second, and the fields keep the order in which a reader expects them.
 
 class JsonWriter {
@@ -57,7 +53,7 @@ public:
         // The UTF-8 form of every byte, taken from the platform's own code-page table.
         for (int byte = 0; byte < 256; ++byte) {
             const char c = static_cast<char>(byte);
-            Utf8[byte] = byte < 0x80 ? std::string(1, c) : FromCp1252(std::string_view(&c, 1)).toUtf8().toStdString();
+            Utf8[byte] = Cp1252ToUtf8(std::string_view(&c, 1));
         }
     }
 
@@ -128,24 +124,24 @@ void HotKeyToJson(JsonWriter& json, const THotZabro& hotKey) {
 // Reads one JSON object whose keys must all be known; the path names it in errors.
 class Fields {
 public:
-    Fields(const QJsonValue& value, std::string path, std::initializer_list<const char*> known)
-        : Path(std::move(path)) {
-        if (!value.isObject()) Fail(Path.empty() ? "the document" : Path, "must be an object");
-        Object = value.toObject();
-        for (auto it = Object.begin(); it != Object.end(); ++it) {
+    Fields(const JsonValue* value, std::string path, std::initializer_list<const char*> known)
+        : Path(std::move(path)), Object(value) {
+        if (!value || !value->Is(JsonValue::Kind::Object)) Fail(Path.empty() ? "the document" : Path, "must be an object");
+        for (const auto& member : value->Members) {
             bool isKnown = false;
-            for (const char* key : known) isKnown = isKnown || it.key() == QLatin1String(key);
-            if (!isKnown) Fail(Name(it.key().toStdString()), "is not a known field");
+            for (const char* key : known) isKnown = isKnown || member.first == key;
+            if (!isKnown) Fail(Name(member.first), "is not a known field");
         }
     }
 
-    bool Has(const char* key) const { return Object.contains(QLatin1String(key)); }
+    bool Has(const char* key) const { return Object->Find(key) != nullptr; }
 
     int64_t Integer(const char* key, int64_t defaultValue, int64_t low, int64_t high) const {
-        if (!Has(key)) return defaultValue;
-        const QJsonValue value = Object.value(QLatin1String(key));
-        const double number = value.toDouble();
-        if (!value.isDouble() || std::floor(number) != number || number < double(low) || number > double(high)) {
+        const JsonValue* value = Object->Find(key);
+        if (!value) return defaultValue;
+        const double number = value->Number;
+        if (!value->Is(JsonValue::Kind::Number) || std::floor(number) != number || number < double(low) ||
+            number > double(high)) {
             Fail(Name(key), "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
         }
         return static_cast<int64_t>(number);
@@ -157,26 +153,27 @@ public:
     }
 
     bool Boolean(const char* key) const {
-        if (!Has(key)) return false;
-        const QJsonValue value = Object.value(QLatin1String(key));
-        if (!value.isBool()) Fail(Name(key), "must be true or false");
-        return value.toBool();
+        const JsonValue* value = Object->Find(key);
+        if (!value) return false;
+        if (!value->Is(JsonValue::Kind::Boolean)) Fail(Name(key), "must be true or false");
+        return value->Boolean;
     }
 
     std::string String(const char* key) const {
-        if (!Has(key)) return std::string();
-        const QJsonValue value = Object.value(QLatin1String(key));
-        if (!value.isString()) Fail(Name(key), "must be a string");
-        std::optional<std::string> bytes = ToCp1252Exact(value.toString());
+        const JsonValue* value = Object->Find(key);
+        if (!value) return std::string();
+        if (!value->Is(JsonValue::Kind::String)) Fail(Name(key), "must be a string");
+        std::optional<std::string> bytes = Utf8ToCp1252Exact(value->String);
         if (!bytes) Fail(Name(key), "holds a character that Windows-1252 cannot represent");
         return *bytes;
     }
 
-    QJsonArray Array(const char* key) const {
-        if (!Has(key)) return QJsonArray();
-        const QJsonValue value = Object.value(QLatin1String(key));
-        if (!value.isArray()) Fail(Name(key), "must be an array");
-        return value.toArray();
+    const std::vector<JsonValue>& Array(const char* key) const {
+        static const std::vector<JsonValue> none;
+        const JsonValue* value = Object->Find(key);
+        if (!value) return none;
+        if (!value->Is(JsonValue::Kind::Array)) Fail(Name(key), "must be an array");
+        return value->Items;
     }
 
     std::string Name(const std::string& key) const { return Path.empty() ? key : Path + "." + key; }
@@ -187,7 +184,7 @@ public:
 
 private:
     std::string Path;
-    QJsonObject Object;
+    const JsonValue* Object;
 };
 
 // Gives the list's LastID from lastId once its entries are in. A lastId below an identifier
@@ -209,8 +206,8 @@ void SetLastID(TIDList& list, const Fields& fields) {
     list.LastID = lastId;
 }
 
-std::unique_ptr<THotKeyCommand> CommandFromJson(const QJsonValue& value, const std::string& path) {
-    Fields fields(value, path, {"id", "name", "commandLine", "execMode"});
+std::unique_ptr<THotKeyCommand> CommandFromJson(const JsonValue& value, const std::string& path) {
+    Fields fields(&value, path, {"id", "name", "commandLine", "execMode"});
     auto command = std::make_unique<THotKeyCommand>();
     command->ID = fields.Int32("id", -1);
     command->Name = fields.String("name");
@@ -219,15 +216,15 @@ std::unique_ptr<THotKeyCommand> CommandFromJson(const QJsonValue& value, const s
     return command;
 }
 
-std::unique_ptr<THotZabro> HotKeyFromJson(const QJsonValue& value, const std::string& path) {
-    Fields fields(value, path, {"id", "name", "shortcut", "shortcutText", "lastId", "commands"});
+std::unique_ptr<THotZabro> HotKeyFromJson(const JsonValue& value, const std::string& path) {
+    Fields fields(&value, path, {"id", "name", "shortcut", "shortcutText", "lastId", "commands"});
     auto hotKey = std::make_unique<THotZabro>();
     hotKey->ID = fields.Int32("id", -1);
     hotKey->Name = fields.String("name");
     hotKey->ShortCut = static_cast<TShortCut>(fields.Integer("shortcut", 0, 0, 0xFFFF));
-    const QJsonArray commands = fields.Array("commands");
-    for (qsizetype i = 0; i < commands.size(); ++i) {
-        hotKey->Commands->Add(CommandFromJson(commands.at(i), fields.Name("commands[" + std::to_string(i) + "]")));
+    const std::vector<JsonValue>& commands = fields.Array("commands");
+    for (size_t i = 0; i < commands.size(); ++i) {
+        hotKey->Commands->Add(CommandFromJson(commands[i], fields.Name("commands[" + std::to_string(i) + "]")));
     }
     SetLastID(*hotKey->Commands, fields);
     return hotKey;
@@ -235,18 +232,15 @@ std::unique_ptr<THotZabro> HotKeyFromJson(const QJsonValue& value, const std::st
 
 // ---- the command line ----
 
-QByteArray ReadAll(std::istream& in) {
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
-}
-
-QByteArray ReadJsonInput(const std::string& name, std::istream& in) {
-    if (name == "-") return ReadAll(in);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(name), error)) RaiseFOpenError(name);
-    QFile file(QFile::decodeName(name.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) RaiseFOpenError(name);
-    return file.readAll();
+std::string ReadJsonInput(const std::string& name, std::istream& in) {
+    if (name == "-") return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> content;
+    switch (ReadWholeFile(name, content)) {
+        case FileIoResult::Ok: break;
+        case FileIoResult::ReadError: RaiseReadError();
+        default: RaiseFOpenError(name);
+    }
+    return std::string(content.begin(), content.end());
 }
 
 int Dump(const std::string& fileName, std::ostream& out) {
@@ -288,20 +282,19 @@ std::string HotKeyFileToJson(const THotKeyFile& file) {
     return std::move(json.Out);
 }
 
-std::unique_ptr<THotKeyFile> HotKeyFileFromJson(const QByteArray& json) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        throw EJsonInput("JSON: " + parseError.errorString().toStdString() + " at offset " +
-                         std::to_string(parseError.offset));
+std::unique_ptr<THotKeyFile> HotKeyFileFromJson(std::string_view json) {
+    JsonValue document;
+    try {
+        document = ParseJson(json);
+    } catch (const JsonSyntaxError& error) {
+        throw EJsonInput(std::string("JSON: ") + error.what());
     }
-    Fields fields(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), std::string(),
-                  {"minimizeAtStartup", "lastId", "hotkeys"});
+    Fields fields(&document, std::string(), {"minimizeAtStartup", "lastId", "hotkeys"});
     auto file = std::make_unique<THotKeyFile>();
     file->MinimizeAtStartup = fields.Boolean("minimizeAtStartup");
-    const QJsonArray hotKeys = fields.Array("hotkeys");
-    for (qsizetype i = 0; i < hotKeys.size(); ++i) {
-        file->HotKeyList->Add(HotKeyFromJson(hotKeys.at(i), "hotkeys[" + std::to_string(i) + "]"));
+    const std::vector<JsonValue>& hotKeys = fields.Array("hotkeys");
+    for (size_t i = 0; i < hotKeys.size(); ++i) {
+        file->HotKeyList->Add(HotKeyFromJson(hotKeys[i], "hotkeys[" + std::to_string(i) + "]"));
     }
     SetLastID(*file->HotKeyList, fields);
     return file;

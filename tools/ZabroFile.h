@@ -2,12 +2,11 @@
 // zabro-file: hotkey files as JSON and back, through the catalogue's own load and save.
 #include "hotkeys/HotKeys.h"
 
-#include <QByteArray>
-
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An error in the JSON a user gave; the message (UTF-8) names the field.
@@ -19,7 +18,7 @@ public:
 // The JSON form of a hotkey file (UTF-8, indented).
 std::string HotKeyFileToJson(const THotKeyFile& file);
 // The hotkey file a JSON text describes; EJsonInput when it does not describe one.
-std::unique_ptr<THotKeyFile> HotKeyFileFromJson(const QByteArray& json);
+std::unique_ptr<THotKeyFile> HotKeyFileFromJson(std::string_view json);
 
 // Runs the tool on its arguments (without the program name); gives the exit status.
 // Needs the class registry with the hotkey classes and a HotKeyFile; changes both globals

@@ -161,6 +161,8 @@ TEST_F(ZabroFileTest, BuildErrorsNameTheFieldAndWriteNothing) {
         {R"([])", "the document: must be an object"},
         {R"({"hotkeys": [)", "JSON: "},
         {"{\"hotkeys\": [{\"name\": \"\xff\"}]}", "JSON: "},
+        {R"({"hotkeys": [{"name": "\u00fc\ud83d\ude00"}]})", "hotkeys[0].name: holds a character"},
+        {R"({"hotkeys": [], "hotkeys": []})", "JSON: duplicate key \"hotkeys\" at line 1, column 17"},
     };
     const std::string out = Path("out.zbr");
     WriteText(out, "previous content");
