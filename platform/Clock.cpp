@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/LocalTime.h"
+
 namespace {
 std::optional<TDateTime>& Override() {
     static std::optional<TDateTime> fixed;
@@ -16,7 +18,7 @@ TDateTime SystemNow() {
     const std::time_t seconds = system_clock::to_time_t(now);
     const int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
-    localtime_r(&seconds, &local);
+    ToLocalTime(seconds, local);
     const TDateTime date = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     // A leap second (tm_sec 60) is shown as the last second of its minute.
     const int sec = local.tm_sec > 59 ? 59 : local.tm_sec;

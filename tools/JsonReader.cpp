@@ -4,9 +4,16 @@
 #include <cmath>
 #include <set>
 
+JsonValue::JsonValue() = default;
+JsonValue::~JsonValue() = default;
+JsonValue::JsonValue(const JsonValue&) = default;
+JsonValue::JsonValue(JsonValue&&) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue&) = default;
+JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+
 const JsonValue* JsonValue::Find(std::string_view key) const {
-    for (const auto& [name, value] : Members)
-        if (name == key) return &value;
+    for (const JsonMember& member : Members)
+        if (member.Key == key) return &member.Value;
     return nullptr;
 }
 
@@ -132,9 +139,9 @@ private:
             Expect(':', "':'");
             SkipSpace();
             JsonValue member = Value(depth + 1);
-            value.Members.emplace_back(std::move(key), std::move(member));
+            value.Members.push_back({std::move(key), std::move(member)});
             if (keys.empty() && value.Members.size() == 16)
-                for (const auto& m : value.Members) keys.insert(m.first);
+                for (const JsonMember& m : value.Members) keys.insert(m.Key);
             SkipSpace();
             if (Peek() == ',') {
                 ++Pos;

@@ -4,11 +4,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 class JsonValue {
 public:
+    // Out of line, where JsonMember is complete.
+    JsonValue();
+    ~JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+
     enum class Kind { Null, Boolean, Number, String, Array, Object };
 
     Kind Type = Kind::Null;
@@ -16,11 +25,16 @@ public:
     double Number = 0;
     std::string String;  // UTF-8
     std::vector<JsonValue> Items;
-    std::vector<std::pair<std::string, JsonValue>> Members;  // in the document's order
+    std::vector<JsonMember> Members;  // in the document's order
 
     bool Is(Kind kind) const { return Type == kind; }
     // The member of an object with this key, or null.
     const JsonValue* Find(std::string_view key) const;
+};
+
+struct JsonMember {
+    std::string Key;
+    JsonValue Value;
 };
 
 // What is wrong and where: "<problem> at line L, column C (offset O)", columns and offsets in bytes.

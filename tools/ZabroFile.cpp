@@ -129,8 +129,8 @@ public:
         if (!value || !value->Is(JsonValue::Kind::Object)) Fail(Path.empty() ? "the document" : Path, "must be an object");
         for (const auto& member : value->Members) {
             bool isKnown = false;
-            for (const char* key : known) isKnown = isKnown || member.first == key;
-            if (!isKnown) Fail(Name(member.first), "is not a known field");
+            for (const char* key : known) isKnown = isKnown || member.Key == key;
+            if (!isKnown) Fail(Name(member.Key), "is not a known field");
         }
     }
 

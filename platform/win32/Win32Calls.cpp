@@ -171,4 +171,27 @@ std::string ModuleFileName() {
     return {};
 }
 
+int MessageBoxAnsi(const std::string& text, const std::string& caption, unsigned style) {
+    // Task-modal: without an owner window the box still disables the program's windows.
+    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), style | MB_TASKMODAL);
+}
+
+namespace {
+std::string LocaleText(LCTYPE type) {
+    char buffer[256];
+    const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n - 1)) : std::string();
+}
+}  // namespace
+
+std::string ShortDatePicture() { return LocaleText(LOCALE_SSHORTDATE); }
+
+std::string DayName(int mondayBased, bool abbreviated) {
+    return LocaleText((abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + static_cast<LCTYPE>(mondayBased));
+}
+
+std::string MonthName(int januaryBased, bool abbreviated) {
+    return LocaleText((abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + static_cast<LCTYPE>(januaryBased));
+}
+
 }  // namespace win32

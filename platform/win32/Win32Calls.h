@@ -37,4 +37,14 @@ std::string KeyName(unsigned vk);
 // The full path of the running program (the system's code page).
 std::string ModuleFileName();
 
+// A modal message box of the program (MessageBoxA with the style bits); 0 when it could not
+// be shown.
+int MessageBoxAnsi(const std::string& text, const std::string& caption, unsigned style);
+
+// The user's locale: its short date picture ("dd.MM.yyyy"), and the names of a weekday
+// (0 Monday) and of a month (0 January), in the system's code page.
+std::string ShortDatePicture();
+std::string DayName(int mondayBased, bool abbreviated);
+std::string MonthName(int januaryBased, bool abbreviated);
+
 }  // namespace win32

@@ -9,13 +9,13 @@
 
 namespace {
 
-QTemporaryDir* ProgramDir = nullptr;
+TempDir* ProgramDir = nullptr;
 CatalogueStart Start;
 
 class HotKeysEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        ProgramDir = new QTemporaryDir();
+        ProgramDir = new TempDir();
         ASSERT_TRUE(ProgramDir->isValid());
         SetProgramDirectoryForTests(TestProgramDirectory());
         RecordBytes bytes;
@@ -41,7 +41,7 @@ const auto* const Registered = ::testing::AddGlobalTestEnvironment(new HotKeysEn
 }  // namespace
 
 const std::string& TestProgramDirectory() {
-    static const std::string directory = ProgramDir->path().toStdString();
+    static const std::string directory = ProgramDir->path();
     return directory;
 }
 

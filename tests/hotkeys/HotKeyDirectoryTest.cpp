@@ -2,6 +2,8 @@
 // be written (an installed program), and that the first save creates that directory.
 #include "HotKeyTestSupport.h"
 
+#include <QTemporaryDir>
+
 #include "platform/Exception.h"
 #include "platform/ProgramDir.h"
 

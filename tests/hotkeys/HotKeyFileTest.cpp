@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/UserDirs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,15 @@ protected:
         HotKeyFile = std::make_unique<THotKeyFile>();
         HotKeyFileName = SavedName;
     }
-    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
+    std::string Path(const std::string& name) const { return Dir.path() + "/" + name; }
 
-    QTemporaryDir Dir;
+    TempDir Dir;
     std::string SavedName;
 };
 
 TEST(HotKeyCatalogueStart, LoadsTheDefaultFileFromTheProgramDirectory) {
     const CatalogueStart& start = CatalogueStartState();
-    EXPECT_EQ(start.FileName, TestProgramDirectory() + "/KeyList.ZBR");
+    EXPECT_EQ(start.FileName, TestProgramDirectory() + PreferredPathSeparator() + "KeyList.ZBR");
     EXPECT_EQ(DefaultHotKeyFileName(), start.FileName);
     ASSERT_EQ(start.Count, 1);
     EXPECT_EQ(start.FirstName, "Start");
@@ -204,7 +205,7 @@ TEST_F(HotKeyFileTest, SaveIntoAMissingDirectoryFailsWithTheCreateError) {
 }
 
 TEST(CommandLineFileName, AddsExtensionAndProgramDirectoryOnlyWhereMissing) {
-    const std::string program = TestProgramDirectory() + "/";
+    const std::string program = TestProgramDirectory() + PreferredPathSeparator();
     const struct {
         std::string argument, expected;
     } cases[] = {
@@ -221,7 +222,7 @@ TEST(CommandLineFileName, AddsExtensionAndProgramDirectoryOnlyWhereMissing) {
 
 TEST_F(HotKeyFileTest, CommandLineFileIsLoadedOrBecomesTheNameOfTheDefaultHotKeys) {
     // An existing file in the program's directory, named without extension.
-    const std::string inProgramDir = TestProgramDirectory() + "/work.zbr";
+    const std::string inProgramDir = TestProgramDirectory() + PreferredPathSeparator() + "work.zbr";
     WriteFileBytes(inProgramDir, RecordBytes().FileHead(false, 1).HotKeyHead(0, "from work", 0, 0).Int(-1).Int(0).Data);
     LoadCommandLineFile("work");
     EXPECT_EQ(HotKeyFileName, inProgramDir);

@@ -3,7 +3,7 @@
 // catalogue started in a private program directory.
 #include "hotkeys/HotKeyFile.h"
 
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,5 +1,7 @@
 #include "HotKeyTestSupport.h"
 
+#include <QTemporaryDir>
+
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/WinExec.h"

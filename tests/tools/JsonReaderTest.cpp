@@ -21,7 +21,7 @@ TEST(JsonReaderTest, ReadsEveryKindOfValue) {
         "\"n\": [0, -12, 3.5, 1e3, -2E-2], \"t\": true, \"f\": false, \"z\": null, \"o\": {\"e\": [], \"x\": {}}}\r\n");
     ASSERT_TRUE(doc.Is(JsonValue::Kind::Object));
     ASSERT_EQ(doc.Members.size(), 6u);
-    EXPECT_EQ(doc.Members[0].first, "s") << "members keep the document's order";
+    EXPECT_EQ(doc.Members[0].Key, "s") << "members keep the document's order";
     EXPECT_EQ(doc.Find("s")->String, "a\"\\/\b\f\n\r\t\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xA4");
     const auto& numbers = doc.Find("n")->Items;
     ASSERT_EQ(numbers.size(), 5u);

@@ -1,0 +1,36 @@
+# The tests of the build without Qt (Windows, cross-built with mingw-w64 and run under Wine):
+# the Win32 platform tests, and those of the core tests that need no Qt, one program per
+# library as in the Linux build.
+
+# GoogleTest from its sources (Debian's googletest package), built with this toolchain.
+set(ZABRO_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest sources")
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${ZABRO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE -w)
+target_compile_options(gtest_main PRIVATE -w)
+
+set(win32_tests_dir ${PROJECT_SOURCE_DIR}/platform/win32/tests)
+file(GLOB win32_test_sources CONFIGURE_DEPENDS ${win32_tests_dir}/*.cpp ${win32_tests_dir}/*.h)
+add_executable(zabro-win32-tests ${win32_test_sources})
+target_link_libraries(zabro-win32-tests PRIVATE zabro_platform gtest)
+
+set(zabro_windows_tests zabro-win32-tests)
+function(zabro_test_without_qt name)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/tests/${name}/)
+  add_executable(test_${name} ${ARGN})
+  target_link_libraries(test_${name} PRIVATE zabro_${name} gtest_main)
+  list(APPEND zabro_windows_tests test_${name})
+  set(zabro_windows_tests ${zabro_windows_tests} PARENT_SCOPE)
+endfunction()
+
+# The atom emulation's own tests stay on Linux; win32/tests has those of the system's table.
+zabro_test_without_qt(platform Cp1252Test.cpp)
+zabro_test_without_qt(persist ListTest.cpp)
+zabro_test_without_qt(datetime ArithmeticTest.cpp DateTimeEnvironment.cpp NumberWordsTest.cpp ZeitTest.cpp
+                      ZeitraumTest.cpp)
+zabro_test_without_qt(messages MessagesTest.cpp)
+zabro_test_without_qt(hotkeys Environment.cpp HotKeyFileTest.cpp ShortCutTest.cpp)
+zabro_test_without_qt(tools JsonReaderTest.cpp)
+
+# Everything the cross-test script runs.
+add_custom_target(zabro-windows-tests DEPENDS ${zabro_windows_tests} zabro-file)
