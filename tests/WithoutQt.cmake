@@ -25,12 +25,12 @@ endfunction()
 
 # The atom emulation's own tests stay on Linux; win32/tests has those of the system's table.
 zabro_test_without_qt(platform Cp1252Test.cpp)
-zabro_test_without_qt(persist ListTest.cpp)
+zabro_test_without_qt(persist ListTest.cpp StreamTest.cpp)
 zabro_test_without_qt(datetime ArithmeticTest.cpp DateTimeEnvironment.cpp NumberWordsTest.cpp ZeitTest.cpp
                       ZeitraumTest.cpp)
 zabro_test_without_qt(messages MessagesTest.cpp)
 zabro_test_without_qt(hotkeys Environment.cpp HotKeyFileTest.cpp ShortCutTest.cpp)
-zabro_test_without_qt(tools JsonReaderTest.cpp)
+zabro_test_without_qt(tools JsonReaderTest.cpp ZabroFileTest.cpp)
 
 # Everything the cross-test script runs.
 add_custom_target(zabro-windows-tests DEPENDS ${zabro_windows_tests} zabro-file)

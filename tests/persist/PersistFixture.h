@@ -1,11 +1,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "persist/ObjectStream.h"
 #include "persist/Persist.h"
+#include "tests/support/TempDir.h"
 
 // Each test starts from a freshly initialised library.
 class PersistTest : public ::testing::Test {
@@ -40,3 +44,14 @@ std::string MessageOf(const std::function<void()>& action) {
     }
     return "<no error>";
 }
+
+// Tests of files, each in a directory of its own.
+class PersistFileTest : public PersistTest {
+protected:
+    TempDir dir;
+    std::string Path(const char* name) const { return dir.path() + "/" + name; }
+    static std::string Content(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return f ? std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()) : "<missing>";
+    }
+};

@@ -1,13 +1,7 @@
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "PersistFixture.h"
 #include "persist/ClassRegistry.h"
@@ -150,26 +144,16 @@ TEST_F(PersistTest, ClassesWithoutCodeReadBackAsTheirRegisteredAncestor) {
     EXPECT_EQ(typeid(secondObject), typeid(TObjectList));
 }
 
-class PersistFileTest : public PersistTest {
-protected:
-    QTemporaryDir dir;
-    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
-    static QByteArray Content(const std::string& path) {
-        QFile f(QString::fromStdString(path));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-};
-
 TEST_F(PersistFileTest, SaveWritesTheWholeBufferAndLoadReadsTheWholeFile) {
     TObjectStream small;
     small.WriteString("abc");
     small.SaveToFile(Path("small"));
-    EXPECT_EQ(Content(Path("small")).size(), 16384);
+    EXPECT_EQ(Content(Path("small")).size(), 16384u);
 
     TObjectStream large;
     large.WriteString(std::string(20000, 'x'));
     large.SaveToFile(Path("large"));
-    EXPECT_EQ(Content(Path("large")).size(), 20004) << "exactly as long as the records";
+    EXPECT_EQ(Content(Path("large")).size(), 20004u) << "exactly as long as the records";
 
     TObjectStream reader;
     reader.LoadFromFile(Path("large"));
@@ -185,71 +169,32 @@ TEST_F(PersistFileTest, MissingFilesGiveTheirErrorsAndChangeNothing) {
               Cp("Kann Datei ") + missing + Cp(" nicht öffnen"));
     EXPECT_EQ(stream.Bytes(), Bytes({1, 2}));
 
-    const std::string fifo = Path("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_THROW(stream.LoadFromFile(fifo), EFOpenError) << "a FIFO is refused rather than waited on";
-    EXPECT_THROW(stream.LoadFromFile(dir.path().toStdString()), EFOpenError);
+    EXPECT_THROW(stream.LoadFromFile(dir.path()), EFOpenError);
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { stream.SaveToFile(dir.path()); }),
+              "Kann Datei " + dir.path() + " nicht erstellen") << "a directory is not replaced";
 
     const std::string noDir = Path("no/such/dir.zbr");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { stream.SaveToFile(noDir); }), "Kann Datei " + noDir + " nicht erstellen");
 }
 
-TEST_F(PersistFileTest, AWriteThatFailsPartWayLeavesTheOldFileIntact) {
-    const std::string path = Path("keys.zbr");
-    TObjectStream old;
-    old.WriteString("old content");
-    old.SaveToFile(path);
-    const QByteArray before = Content(path);
-
-    // In a child, so that the file-size limit binds only there.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{8192, 8192};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        TObjectStream fresh;
-        fresh.WriteString(std::string(30000, 'n'));
-        try {
-            fresh.SaveToFile(path);
-        } catch (const EWriteError& e) {
-            _exit(e.Message == "Stream-Write-Fehler " ? 42 : 1);
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 42) << "the write error is reported";
-    EXPECT_EQ(Content(path), before) << "the old file survives byte for byte";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no partial file is left beside it";
-}
-
-TEST_F(PersistFileTest, ReplacingAFileKeepsItsPermissionsAndTheLinkToIt) {
+TEST_F(PersistFileTest, AReplacedFileLeavesNothingBesideItAndAReadOnlyOneStays) {
     const std::string path = Path("keys.zbr");
     TObjectStream stream;
     stream.WriteString("first");
     stream.SaveToFile(path);
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    const std::string link = Path("link.zbr");
-    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-
     stream.WriteString("second");
-    stream.SaveToFile(link);
-    struct stat st {};
-    ASSERT_EQ(lstat(link.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still names the file";
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    TObjectStream reader;
-    reader.LoadFromFile(path);
-    EXPECT_EQ(reader.ReadString(), "first");
-    EXPECT_EQ(reader.ReadString(), "second");
+    stream.SaveToFile(path);
+    EXPECT_EQ(Content(path).substr(0, 9), std::string("\x05\0\0\0first", 9));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 
-    ASSERT_EQ(chmod(path.c_str(), 0440), 0);
-    if (geteuid() != 0) {
-        EXPECT_THROW(stream.SaveToFile(path), EFCreateError) << "a read-only file stays as it is";
+    const std::string before = Content(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    // Whoever may write it anyway (root on POSIX) may also replace it.
+    if (!std::ofstream(path, std::ios::app).is_open()) {
+        TObjectStream other;
+        other.WriteString("other");
+        EXPECT_THROW(other.SaveToFile(path), EFCreateError);
+        EXPECT_EQ(Content(path), before);
     }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
+#include "tests/support/TempDir.h"
+#include "tools/JsonReader.h"
 
 #include <filesystem>
 #include <fstream>
@@ -55,8 +53,8 @@ ToolRun Tool(std::vector<std::string> args, const std::string& input = std::stri
 class ZabroFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
-    QTemporaryDir Dir;
+    std::string Path(const std::string& name) const { return Dir.path() + "/" + name; }
+    TempDir Dir;
 };
 
 // A file with what a dump must carry: texts outside ASCII, gaps in identifiers, the option.
@@ -89,22 +87,34 @@ TEST_F(ZabroFileTest, DumpThenBuildGivesTheSameFile) {
     ToolRun dump = Tool({"dump", original});
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(dump.err, "");
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(dump.out)).object();
-    EXPECT_EQ(root.value("minimizeAtStartup").toBool(), true);
-    EXPECT_EQ(root.value("lastId").toInt(), 2);
-    const QJsonArray hotKeys = root.value("hotkeys").toArray();
-    ASSERT_EQ(hotKeys.size(), 2);
-    const QJsonObject editor = hotKeys.at(0).toObject();
-    EXPECT_EQ(editor.value("name").toString(), QString::fromUtf8("Größe €"));
-    EXPECT_EQ(editor.value("shortcut").toInt(), 0xC045);
-    EXPECT_EQ(editor.value("shortcutText").toString(), "Strg+Alt+E");
-    EXPECT_EQ(editor.value("lastId").toInt(), 2);
-    const QJsonArray commands = editor.value("commands").toArray();
-    ASSERT_EQ(commands.size(), 2);
-    EXPECT_EQ(commands.at(0).toObject().value("commandLine").toString(), "xterm -e 'vi \"a b\"' \\n");
-    EXPECT_EQ(commands.at(0).toObject().value("id").toInt(), 1);
-    EXPECT_EQ(commands.at(1).toObject().value("commandLine").toString(), QString::fromUtf8("odd \u0081\u0001\t bytes"));
-    EXPECT_EQ(hotKeys.at(1).toObject().value("id").toInt(), 2);
+    // Read back with the tool's own reader; its tests hold it to the standard.
+    const JsonValue root = ParseJson(dump.out);
+    auto number = [](const JsonValue& object, const char* key) {
+        const JsonValue* value = object.Find(key);
+        return value && value->Is(JsonValue::Kind::Number) ? value->Number : -999.0;
+    };
+    auto text = [](const JsonValue& object, const char* key) {
+        const JsonValue* value = object.Find(key);
+        return value && value->Is(JsonValue::Kind::String) ? value->String : std::string("<none>");
+    };
+    ASSERT_NE(root.Find("minimizeAtStartup"), nullptr);
+    EXPECT_TRUE(root.Find("minimizeAtStartup")->Boolean);
+    EXPECT_EQ(number(root, "lastId"), 2);
+    ASSERT_NE(root.Find("hotkeys"), nullptr);
+    const std::vector<JsonValue>& hotKeys = root.Find("hotkeys")->Items;
+    ASSERT_EQ(hotKeys.size(), 2u);
+    const JsonValue& editor = hotKeys.at(0);
+    EXPECT_EQ(text(editor, "name"), "Größe €");
+    EXPECT_EQ(number(editor, "shortcut"), 0xC045);
+    EXPECT_EQ(text(editor, "shortcutText"), "Strg+Alt+E");
+    EXPECT_EQ(number(editor, "lastId"), 2);
+    ASSERT_NE(editor.Find("commands"), nullptr);
+    const std::vector<JsonValue>& commands = editor.Find("commands")->Items;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(text(commands.at(0), "commandLine"), "xterm -e 'vi \"a b\"' \\n");
+    EXPECT_EQ(number(commands.at(0), "id"), 1);
+    EXPECT_EQ(text(commands.at(1), "commandLine"), "odd \u0081\u0001\t bytes");
+    EXPECT_EQ(number(hotKeys.at(1), "id"), 2);
 
     const std::string json = Path("keys.json");
     WriteText(json, dump.out);
