@@ -26,7 +26,7 @@ endfunction()
 # The atom emulation's own tests stay on Linux; win32/tests has those of the system's table.
 zabro_test_without_qt(platform Cp1252Test.cpp)
 zabro_test_without_qt(persist ListTest.cpp StreamTest.cpp)
-zabro_test_without_qt(datetime ArithmeticTest.cpp DateTimeEnvironment.cpp NumberWordsTest.cpp ZeitTest.cpp
+zabro_test_without_qt(datetime ArithmeticTest.cpp DateTimeEnvironment.cpp DatumTest.cpp NumberWordsTest.cpp ZeitTest.cpp
                       ZeitraumTest.cpp)
 zabro_test_without_qt(messages MessagesTest.cpp)
 zabro_test_without_qt(hotkeys Environment.cpp HotKeyFileTest.cpp ShortCutTest.cpp)

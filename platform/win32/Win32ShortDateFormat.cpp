@@ -1,6 +1,7 @@
 // The short date in the user's locale for the build without Qt: the locale's picture, filled in
 // here, as the system's own date formatting stops at the year 1601.
 #include "platform/ShortDateFormat.h"
+#include "platform/win32/DatePicture.h"
 
 #include "platform/win32/Win32Calls.h"
 
@@ -16,13 +17,16 @@ std::string Number(int32_t value, size_t width) {
 }  // namespace
 
 std::string FormatShortDate(TDateTime value) {
+    std::string picture = win32::ShortDatePicture();
+    return FormatDatePicture(picture.empty() ? "dd.MM.yyyy" : picture, value);
+}
+
+std::string FormatDatePicture(const std::string& picture, TDateTime value) {
     int32_t year = 0, month = 0, day = 0;
     DecodeDate(value, year, month, day);
     // Day 0 of the encoding, 30 December 1899, was a Saturday (5 counted from Monday).
     const auto days = static_cast<long long>(std::floor(value));
     const int weekday = static_cast<int>(((days + 5) % 7 + 7) % 7);
-    std::string picture = win32::ShortDatePicture();
-    if (picture.empty()) picture = "dd.MM.yyyy";
 
     std::string out;
     for (size_t i = 0; i < picture.size();) {
