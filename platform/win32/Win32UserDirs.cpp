@@ -12,14 +12,21 @@ char PreferredPathSeparator() { return '\\'; }
 bool IsWritableDirectory(const std::string& directory) {
     const DWORD attributes = GetFileAttributesA(directory.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    std::string probe = directory;
-    if (probe.empty() || PathSeparators().find(probe.back()) == std::string_view::npos) probe += '\\';
-    probe += "zabro-" + std::to_string(GetCurrentProcessId()) + ".probe";
-    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    std::string base = directory;
+    if (base.empty() || PathSeparators().find(base.back()) == std::string_view::npos) base += '\\';
+    base += "zabro-" + std::to_string(GetCurrentProcessId()) + "-";
+    // A name that happens to be taken says nothing: the next one is tried.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string probe = base + std::to_string(attempt) + ".probe";
+        HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 std::string UserConfigDirectory() {
