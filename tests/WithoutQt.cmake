@@ -12,7 +12,7 @@ target_compile_options(gtest_main PRIVATE -w)
 set(win32_tests_dir ${PROJECT_SOURCE_DIR}/platform/win32/tests)
 file(GLOB win32_test_sources CONFIGURE_DEPENDS ${win32_tests_dir}/*.cpp ${win32_tests_dir}/*.h)
 add_executable(zabro-win32-tests ${win32_test_sources})
-target_link_libraries(zabro-win32-tests PRIVATE zabro_platform gtest)
+target_link_libraries(zabro-win32-tests PRIVATE zabro_hotkeys zabro_platform gtest)
 
 set(zabro_windows_tests zabro-win32-tests)
 function(zabro_test_without_qt name)

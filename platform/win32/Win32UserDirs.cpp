@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <cstdlib>
+#include <string>
 
 #include "platform/UserDirs.h"
 
@@ -30,9 +30,12 @@ bool IsWritableDirectory(const std::string& directory) {
 }
 
 std::string UserConfigDirectory() {
-    const char* appData = std::getenv("APPDATA");
-    if (!appData || !*appData) return std::string();
-    std::string base = appData;
+    // The process's own environment block, which SetEnvironmentVariable changes and the C
+    // runtime's copy may not show.
+    char buffer[32768];
+    const DWORD n = GetEnvironmentVariableA("APPDATA", buffer, sizeof buffer);
+    if (n == 0 || n >= sizeof buffer) return std::string();
+    std::string base(buffer, n);
     while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
     if (base.back() != '\\' && base.back() != '/') base += '\\';
     return base + "zabro";

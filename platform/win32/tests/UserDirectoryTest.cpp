@@ -1,0 +1,73 @@
+// Where the hotkey file goes on Windows: beside the program when it may write there, else in
+// %APPDATA%\zabro, which the first save creates.
+#include "hotkeys/HotKeyFile.h"
+#include "persist/Persist.h"
+#include "platform/ProgramDir.h"
+#include "platform/UserDirs.h"
+
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct ScopedAppData {
+    explicit ScopedAppData(const std::string& value) : Previous(wintest::GetEnv("APPDATA")) {
+        wintest::SetEnv("APPDATA", value);
+    }
+    ~ScopedAppData() { wintest::SetEnv("APPDATA", Previous); }
+    std::string Previous;
+};
+
+TEST(Win32UserDirectory, AppDataWithOrWithoutItsSeparator) {
+    const std::string base = wintest::TempDirectory();
+    for (const std::string& value : {base, base + "\\", base + "\\\\"}) {
+        ScopedAppData appData(value);
+        EXPECT_EQ(UserConfigDirectory(), base + "\\zabro") << value;
+    }
+    ScopedAppData none("");
+    EXPECT_EQ(UserConfigDirectory(), "");
+}
+
+TEST(Win32UserDirectory, WritableDirectoriesAndNewOnes) {
+    const std::string base = wintest::TempDirectory();
+    EXPECT_TRUE(IsWritableDirectory(base));
+    EXPECT_FALSE(IsWritableDirectory(base + "\\missing"));
+    ASSERT_TRUE(wintest::WriteBytes(base + "\\file", {1}));
+    EXPECT_FALSE(IsWritableDirectory(base + "\\file")) << "a file is no directory";
+    EXPECT_TRUE(CreatePrivateDirectory(base + "\\new"));
+    EXPECT_TRUE(CreatePrivateDirectory(base + "\\new")) << "one that exists is fine";
+    EXPECT_TRUE(IsWritableDirectory(base + "\\new"));
+    EXPECT_FALSE(CreatePrivateDirectory(base + "\\missing\\deeper"));
+}
+
+TEST(Win32UserDirectory, WithoutAWritableProgramDirectoryTheFileGoesToAppData) {
+    const std::string base = wintest::TempDirectory();
+    ScopedAppData appData(base);
+    SetProgramDirectoryForTests(base + "\\no-such-program-directory");
+    PersistInitialize();
+    RegisterHotKeyClasses();
+    HotKeyFile = std::make_unique<THotKeyFile>();
+    const std::string expected = base + "\\zabro\\KeyList.ZBR";
+    EXPECT_EQ(DefaultHotKeyFileName(), expected);
+    EXPECT_EQ(CommandLineFileName("work"), base + "\\zabro\\work.zbr");
+    EXPECT_EQ(CommandLineFileName("C:\\keys\\work"), "C:\\keys\\work.zbr");
+    EXPECT_EQ(CommandLineFileName("D:work"), "D:work.zbr") << "a drive's current directory is a directory part";
+
+    HotKeyFileName = expected;
+    HotKeyFile->MinimizeAtStartup = true;
+    SaveHotKeyFile();
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(wintest::ReadBytes(expected, bytes)) << "the first save creates the directory";
+    HotKeyFile = std::make_unique<THotKeyFile>();
+    LoadHotKeyFile();
+    EXPECT_TRUE(HotKeyFile->MinimizeAtStartup);
+
+    HotKeysFinalize();
+    PersistFinalize();
+    SetProgramDirectoryForTests(std::string());
+}
+
+}  // namespace
