@@ -24,7 +24,7 @@ function(zabro_test_without_qt name)
 endfunction()
 
 # The atom emulation's own tests stay on Linux; win32/tests has those of the system's table.
-zabro_test_without_qt(platform Cp1252Test.cpp)
+zabro_test_without_qt(platform Cp1252Test.cpp DateTimeEncodingTest.cpp)
 zabro_test_without_qt(persist ListTest.cpp StreamTest.cpp)
 zabro_test_without_qt(datetime ArithmeticTest.cpp DateTimeEnvironment.cpp DatumTest.cpp NumberWordsTest.cpp ZeitTest.cpp
                       ZeitraumTest.cpp)
