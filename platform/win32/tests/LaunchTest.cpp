@@ -1,0 +1,51 @@
+// A pressed combination reaching the hotkey catalogue: the hotkey's commands start in the
+// order of their identifiers, a failing one skipped, each with its window mode's show code.
+#include "hotkeys/HotKeys.h"
+#include "platform/WinExec.h"
+#include "platform/win32/Win32HotKeyRegistrar.h"
+
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<THotKeyCommand> Command(const std::string& name, const std::string& line, int32_t mode) {
+    auto command = std::make_unique<THotKeyCommand>();
+    command->Name = name;
+    command->CommandLine = line;
+    command->ExecMode = mode;
+    return command;
+}
+
+TEST(Win32Launch, APressStartsTheHotkeysCommandsInIdentifierOrder) {
+    // Built with append: GCC 12 misreads the same concatenation with + as overlapping copies.
+    const std::string self =
+        std::string("\"").append(wintest::ModulePath()).append("\" --child \"").append(wintest::TempDirectory()).append("\\r");
+    THotZabro hotkey;
+    hotkey.Atom = 0xC020;
+    // Names sort otherwise than the identifiers; the start follows the identifiers.
+    hotkey.Commands->Add(Command("zeta", self + "0\"", 2));
+    hotkey.Commands->Add(Command("alpha", "zabro-no-such-program", 0));
+    hotkey.Commands->Add(Command("mid", self + "2\"", 1));
+    hotkey.Commands->Add(Command("beta", self + "3\"", 4));
+
+    std::vector<unsigned> started;
+    SetProcessStartedHook([&](pid_t, unsigned show) { started.push_back(show); });
+    Win32HotKeyRegistrar registrar;
+    registrar.OnHotKey = [&](int id) {
+        if (id == hotkey.Atom) hotkey.ExecuteHotKey();
+    };
+    ASSERT_TRUE(registrar.RegisterHotKey(hotkey.Atom, MOD_CONTROL | MOD_ALT, 'L'));
+    wintest::Press(MOD_CONTROL | MOD_ALT, 'L');
+    EXPECT_TRUE(wintest::PumpUntil([&] { return started.size() >= 3; }));
+    wintest::Pump(100);
+    SetProcessStartedHook(nullptr);
+    EXPECT_EQ(started, (std::vector<unsigned>{ShowCodeForExecMode(2), ShowCodeForExecMode(1), ShowCodeForExecMode(4)}));
+}
+
+}  // namespace
