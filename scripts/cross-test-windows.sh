@@ -41,7 +41,8 @@ check() {  # check NAME COMMAND...: a check of the files moving between the buil
 for arch in i686 x86_64; do
   build=${2:-$linux_build-win}-$arch
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # No optimisation: these builds exist only to run the tests, and -O0 compiles a quarter faster.
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" -DZABRO_WITHOUT_QT=ON -Wno-dev >/dev/null
   fi
   cmake --build "$build" --target zabro-windows-tests
