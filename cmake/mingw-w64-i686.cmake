@@ -1,19 +1,3 @@
-# Cross build for Windows (i686) with Debian's mingw-w64 (the posix thread model, which has
-# std::thread and std::mutex). Use: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for Windows (i686). Use: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(ZABRO_MINGW_TRIPLE i686-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${ZABRO_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZABRO_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZABRO_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZABRO_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The programs run under Wine without the toolchain's DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
