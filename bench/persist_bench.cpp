@@ -9,11 +9,6 @@
 #include "persist/Reference.h"
 
 namespace {
-struct Library {
-    Library() { PersistInitialize(); }
-    ~Library() { PersistFinalize(); }
-} library;
-
 // distinctIDs false: every entry carries one identifier (the slow case of a naive sorted insert).
 std::unique_ptr<TIDList> MakeList(int64_t n, bool distinctIDs) {
     auto list = std::make_unique<TIDList>();
@@ -61,4 +56,13 @@ BENCHMARK(Store)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, distinct_ids, true)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, one_id, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReCreate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// The library starts and ends inside main: a static object ending it could run after the
+// library's own statics are gone.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PersistInitialize();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PersistFinalize();
+    return 0;
+}
