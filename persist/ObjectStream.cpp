@@ -85,26 +85,17 @@ void TObjectStream::WriteObject(const TStreamableObject& object) {
     object.Store(*this);
 }
 
-int32_t TObjectStream::ReadInteger() {
-    int32_t v;
-    Read(&v, 4);
-    return v;
+template <class T>
+T TObjectStream::ReadValue() {
+    T value;
+    Read(&value, sizeof value);
+    return value;
 }
-int16_t TObjectStream::ReadSmallInt() {
-    int16_t v;
-    Read(&v, 2);
-    return v;
-}
-uint16_t TObjectStream::ReadWord() {
-    uint16_t v;
-    Read(&v, 2);
-    return v;
-}
-uint8_t TObjectStream::ReadByte() {
-    uint8_t v;
-    Read(&v, 1);
-    return v;
-}
+
+int32_t TObjectStream::ReadInteger() { return ReadValue<int32_t>(); }
+int16_t TObjectStream::ReadSmallInt() { return ReadValue<int16_t>(); }
+uint16_t TObjectStream::ReadWord() { return ReadValue<uint16_t>(); }
+uint8_t TObjectStream::ReadByte() { return ReadValue<uint8_t>(); }
 bool TObjectStream::ReadBoolean() { return ReadByte() != 0; }
 
 std::string TObjectStream::ReadString() {

@@ -57,6 +57,8 @@ public:
 private:
     void Write(const void* data, size_t size);
     void Read(void* data, size_t size);
+    template <class T>
+    T ReadValue();
 
     std::vector<uint8_t> Buffer;
     size_t Pos = 0;
