@@ -14,6 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The programs run under Wine without the toolchain's DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The programs without Qt run under Wine without the toolchain's DLLs beside them. With Qt,
+# whose DLLs use the toolchain's run-time DLLs, the program uses the same ones.
+if(ZABRO_WITHOUT_QT)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

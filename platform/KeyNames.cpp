@@ -1,6 +1,7 @@
 #include "platform/KeyNames.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/x11/X11KeySyms.h"
 #include "platform/x11/X11Keymap.h"
 
 std::string KeyboardLayoutKeyName(unsigned vk) {

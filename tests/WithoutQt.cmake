@@ -2,12 +2,7 @@
 # the Win32 platform tests, and those of the core tests that need no Qt, one program per
 # library as in the Linux build.
 
-# GoogleTest from its sources (Debian's googletest package), built with this toolchain.
-set(ZABRO_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest sources")
-set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-add_subdirectory(${ZABRO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-target_compile_options(gtest PRIVATE -w)
-target_compile_options(gtest_main PRIVATE -w)
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSources.cmake)
 
 set(win32_tests_dir ${PROJECT_SOURCE_DIR}/platform/win32/tests)
 file(GLOB win32_test_sources CONFIGURE_DEPENDS ${win32_tests_dir}/*.cpp ${win32_tests_dir}/*.h)

@@ -1,4 +1,5 @@
 #include "platform/KeyCodes.h"
+#include "platform/x11/X11KeySyms.h"
 
 #include <QKeyEvent>
 #include <X11/keysym.h>

@@ -1,0 +1,45 @@
+# Installation on Windows: one folder that runs as it is (`cmake --install` into it), with
+# the programs, the Qt DLLs, Qt's Windows platform plugin and the toolchain's run-time DLLs
+# beside them. Qt looks for its plugins in the program's own folder.
+if(TARGET zabro)
+  install(TARGETS zabro RUNTIME DESTINATION .)
+endif()
+if(TARGET zabro-file)
+  install(TARGETS zabro-file RUNTIME DESTINATION .)
+endif()
+
+if(NOT ZABRO_WITHOUT_QT)
+  foreach(module Core Gui Widgets)
+    install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
+  endforeach()
+  install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+  # The native look of buttons and lists; without it Qt draws its own style.
+  if(TARGET Qt6::QWindowsVistaStylePlugin)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+  endif()
+endif()
+
+# The run-time DLLs of the compiler the programs and Qt were built with.
+if(MINGW AND NOT ZABRO_WITHOUT_QT)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${found}" AND EXISTS "${found}")
+      install(FILES ${found} DESTINATION .)
+    endif()
+  endforeach()
+endif()
+
+# The folder and a zip of it beside it: build-windows/zabro-VERSION-windows-ARCH(.zip) from
+# make windows. The folder is made afresh, so nothing of an older build stays in it.
+set(ZABRO_WINDOWS_FOLDER_PARENT ${CMAKE_BINARY_DIR} CACHE PATH "Where the Windows folder and its zip go")
+set(folder_name zabro-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
+set(folder ${ZABRO_WINDOWS_FOLDER_PARENT}/${folder_name})
+add_custom_target(windows-folder
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${folder}.zip
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${folder}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${folder_name}.zip --format=zip ${folder_name}
+  WORKING_DIRECTORY ${ZABRO_WINDOWS_FOLDER_PARENT}
+  COMMENT "Windows folder ${folder} and its zip"
+  VERBATIM)
+add_dependencies(windows-folder zabro zabro-file)

@@ -1,0 +1,7 @@
+# The tests of the Windows build with Qt that run as programs under Wine (the end-to-end
+# tests in e2e/wine/ drive the installed folder): what only the Windows side of the platform
+# layer does with Qt's events.
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSources.cmake)
+
+add_executable(test_win32_qt ${CMAKE_CURRENT_LIST_DIR}/win32qt/KeyEventTest.cpp)
+target_link_libraries(test_win32_qt PRIVATE zabro_platform gtest_main)
