@@ -81,8 +81,10 @@ void ZabroApplication::Shutdown() {
 int RunZabro(int argc, char** argv) {
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
     // Under a file-size limit a save must fail with its error, not end the program and
-    // lose the unsaved changes.
+    // lose the unsaved changes (POSIX only: Windows has no such signal).
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication application(argc, argv);
     // Started programs get their window mode through the window manager (nothing off X11).
     InstallWindowModes();

@@ -8,7 +8,9 @@ set(CMAKE_C_COMPILER ${ZABRO_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZABRO_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZABRO_MINGW_TRIPLE}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${ZABRO_MINGW_TRIPLE})
+# A Qt cross-built for the target (scripts/build-qt-windows.sh) lies outside the toolchain's
+# own root: -DZABRO_WINDOWS_QT=its prefix.
+set(CMAKE_FIND_ROOT_PATH /usr/${ZABRO_MINGW_TRIPLE} ${ZABRO_WINDOWS_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -16,11 +16,13 @@ packages=(
 
 # ---- The Windows cross build and its tests under Wine ----
 # mingw-w64 for i686 (the 32-bit target) and x86_64; wine32 comes from the i386 architecture;
-# the Windows tests build GoogleTest from its sources.
+# the Windows tests build GoogleTest from its sources. scripts/build-qt-windows.sh unpacks
+# Debian's Qt source package (dpkg-source) and runs Qt's own Perl scripts.
 windows_packages=(
   mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine64 wine32:i386
   googletest
+  dpkg-dev perl xz-utils
 )
 packages+=("${windows_packages[@]}")
 need_i386=0
