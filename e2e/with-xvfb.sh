@@ -47,7 +47,11 @@ for _ in $(seq 1 200); do
   sleep 0.025
 done
 
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+# WITH_XVFB_TRAY_WIDTH gives the tray a fixed width in pixels, so that it neither grows nor
+# moves when an icon docks (by default it takes the width its icons ask for).
+width=(--widthtype request)
+[ -n "${WITH_XVFB_TRAY_WIDTH:-}" ] && width=(--widthtype pixel --width "$WITH_XVFB_TRAY_WIDTH")
+trayer --edge bottom --align right "${width[@]}" --height 24 --SetDockType true \
   --transparent false >"$work/trayer.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 200); do

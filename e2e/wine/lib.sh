@@ -1,22 +1,24 @@
 # Helpers of the end-to-end tests of the Windows program under Wine, sourced by each
 # e2e/wine/test-*.sh. run.sh gives them a private X server with openbox and trayer, a fresh
 # Wine prefix with its server running, and in the environment:
-#   ZABRO_WIN_DIR      a copy of the Windows folder (zabro.exe, zabro-file.exe, DLLs)
-#   ZABRO_WIN_HOLDKEY  the other Windows program that holds a combination
+#   ZABRO_WIN_DIR      a copy of the Windows folder (zabro.exe, zabro-file.exe, DLLs) with
+#                      zabro-wine-holdkey.exe, the other program that holds a combination
 #   ZABRO, ZABRO_FILE_TOOL, ZABRO_E2E_TOOL   the Linux programs
 #   ZABRO_E2E_ARTEFACTS                      where screenshots go
 # Every program is started in the background and stopped by its process id.
 set -u
-: "${ZABRO_WIN_DIR:?}" "${ZABRO_WIN_HOLDKEY:?}" "${ZABRO:?}" "${ZABRO_FILE_TOOL:?}" "${ZABRO_E2E_TOOL:?}" "${WINEPREFIX:?}"
+: "${ZABRO_WIN_DIR:?}" "${ZABRO:?}" "${ZABRO_FILE_TOOL:?}" "${ZABRO_E2E_TOOL:?}" "${WINEPREFIX:?}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zabro-wine-e2e.XXXXXX")
 ran="$work/ran.txt"
 zabro_pid=
+zabro_launcher=
+windows_pids=()
 helper_pids=()
 
 wine_cleanup() {
   local pid
-  if [ -n "$zabro_pid" ]; then kill "$zabro_pid" 2>/dev/null && wait "$zabro_pid" 2>/dev/null; fi
-  for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  for pid in $zabro_pid "${windows_pids[@]}" "${helper_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in $zabro_launcher "${helper_pids[@]}"; do wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap wine_cleanup EXIT
@@ -69,36 +71,70 @@ hotkey_file() {
 ran_words() { if [ -f "$ran" ]; then tr -d '\r' <"$ran" | tr '\n' ' ' | sed 's/ *$//'; fi; }
 
 # The visible window with exactly this title (empty while there is none).
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+window_named() {
+  local pattern
+  pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
+  xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1
+}
+
+# Wine starts a program through its start.exe, which waits for it and passes its exit
+# status on; the program is a process of its own. The pid of the one that runs the program
+# (a path inside this run's own folder, so no other run's program matches).
+windows_pid() {
+  local proc line
+  for proc in /proc/[0-9]*; do
+    line=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null) || continue
+    case "$line" in "$1 "*) echo "${proc#/proc/}"; return 0 ;; esac
+  done
+  return 1
+}
+
+# Starts a Windows program of the folder in the background and prints the pid of its process.
+# Usage: start_windows LOG PROGRAM.exe [ARGS...]
+start_windows() {
+  local log=$1 exe
+  exe=$(winpath "$ZABRO_WIN_DIR/$2")
+  shift 2
+  wine "$exe" "$@" >"$log" 2>&1 &
+  helper_pids+=($!)
+  wait_for 'windows_pid "$exe" >/dev/null' 30 || fail "$exe did not start"
+  windows_pid "$exe"
+}
 
 # Starts the Windows zabro on a hotkey file (a Unix path) and waits for its main window.
 start_zabro() {
-  wine "$ZABRO_WIN_DIR/zabro.exe" "$(winpath "$1")" >"$work/zabro.log" 2>&1 &
-  zabro_pid=$!
+  local exe
+  exe=$(winpath "$ZABRO_WIN_DIR/zabro.exe")
+  wine "$exe" "$(winpath "$1")" >"$work/zabro.log" 2>&1 &
+  zabro_launcher=$!
+  wait_for 'zabro_pid=$(windows_pid "$exe")' 30 || fail "zabro.exe did not start"
   wait_for '[ -n "$(window_named Zabro)" ]' 30 || fail "the main window \"Zabro\" did not appear"
   focus_main
 }
 
 zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }
 
-# Waits until zabro has ended and checks its exit status.
+# Waits until zabro has ended and checks its exit status (which start.exe passes on).
 expect_zabro_ended() {
   wait_for '! zabro_running' || fail "zabro still runs"
   local status=0
-  wait "$zabro_pid" || status=$?
-  zabro_pid=
+  wait "$zabro_launcher" || status=$?
+  zabro_pid= zabro_launcher=
   [ "$status" -eq 0 ] || fail "zabro ended with status $status"
 }
 
-# Gives the main window the keyboard focus: Wine passes a key press to its hotkeys only
-# while one of its own windows has the X focus.
-focus_main() {
-  local main
-  main=$(window_named Zabro)
-  [ -n "$main" ] || fail "no main window"
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
-  wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]' 5 || true
+# Gives the window the keyboard focus and waits until it has it: keys sent before Wine has
+# made it the active window would go to the one before. Wine passes a key press to its
+# hotkeys, too, only while one of its own windows has the X focus.
+focus_window() {
+  local id=$1
+  [ -n "$id" ] || fail "no window to focus"
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1
+  wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]' 5 || fail "window $id did not get the focus"
+  sleep 0.3
 }
+
+focus_main() { focus_window "$(window_named Zabro)"; }
 
 # Presses the combination (xdotool key syntax) while the main window has the focus and
 # waits until the started commands wrote exactly the expected words ("" for none).
@@ -115,7 +151,51 @@ expect_press() {
   fi
 }
 
-click_in() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
+# The X window of Zabro's icon in the tray host (empty while there is none). Wine's desktop
+# process draws the icons of its programs and embeds them in the host.
+tray_icon() {
+  local id
+  for id in $(xdotool search --classname explorer.exe 2>/dev/null); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+      [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -le 64 ] &&
+      ! xwininfo -tree -id "$id" | grep -q '^  Parent window id: .*(the root window)'; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Zabro's open popup menu (empty while none is open): an override-redirect window of its own.
+popup_menu() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname zabro.exe 2>/dev/null); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      [ "$(xwininfo -id "$id" | awk '/Height:/ {print $2}')" -gt 40 ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Opens the icon's menu with a click (again if the first came before the icon could take it).
+open_tray_menu() {
+  local attempt
+  for attempt in 1 2 3; do
+    wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon"
+    click_in "$(tray_icon)" 10 10
+    wait_for '[ -n "$(popup_menu)" ]' 3 && return 0
+  done
+  fail "a click on the tray icon opened no menu"
+}
+
+# Wine takes a click only once the pointer has come to rest where it clicks.
+click_in() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.3
+  xdotool click "${4:-1}"
+}
 
 # A screenshot of a window (0: the whole screen) into the test artefacts.
 artefact() {

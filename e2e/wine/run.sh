@@ -5,16 +5,18 @@
 # WINDOWS_FOLDER: what make windows made (zabro.exe ...); WINDOWS_BUILD: its build tree (the
 # Windows test programs); LINUX_BUILD: the Linux build (zabro, zabro-file, zabro-e2e).
 # TEST: names of e2e/wine/test-*.sh to run (default: all). Screenshots go to
-# WINDOWS_BUILD/e2e/artefacts.
+# WINDOWS_BUILD/e2e/artefacts. ZABRO_WINEDEBUG sets Wine's debug channels (default: none).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -lt 3 ]; then
   echo "usage: $0 WINDOWS_FOLDER WINDOWS_BUILD LINUX_BUILD [TEST...]" >&2
   exit 2
 fi
-# A private X server with a window manager and a tray host first.
+# A private X server with a window manager and a tray host first. The tray has a fixed
+# width: Wine (8) keeps the screen position a docked icon had when it docked, so in a tray
+# that grows and moves to take the icon every click on it would miss.
 if [ -z "${ZABRO_WINE_E2E_DISPLAY:-}" ]; then
-  ZABRO_WINE_E2E_DISPLAY=1 exec "$here/../with-xvfb.sh" "$0" "$@"
+  ZABRO_WINE_E2E_DISPLAY=1 WITH_XVFB_TRAY_WIDTH=48 exec "$here/../with-xvfb.sh" "$0" "$@"
 fi
 
 folder=$(cd "$1" && pwd) || exit 1
@@ -27,7 +29,7 @@ for f in "$folder/zabro.exe" "$windows_build/zabro-wine-holdkey.exe" "$linux_bui
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zabro-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX=$work/prefix WINEDEBUG=${ZABRO_WINEDEBUG:--all} WINEARCH=win64
 # No Mono or Gecko installer dialogs in a fresh prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 server_pid=
@@ -58,9 +60,11 @@ EOF
 wine regedit /S "$(echo "Z:$work/fonts.reg" | tr / '\\')" >/dev/null 2>&1
 echo "wine-e2e: fresh prefix in $(( $(date +%s) - started )) s"
 
-# The program runs from a copy, so its folder in the build stays as made.
+# The program runs from a copy, so its folder in the build stays as made; the other program
+# of the tests goes beside it.
 cp -r "$folder" "$work/zabro"
-export ZABRO_WIN_DIR=$work/zabro ZABRO_WIN_HOLDKEY=$windows_build/zabro-wine-holdkey.exe
+cp "$windows_build/zabro-wine-holdkey.exe" "$work/zabro/"
+export ZABRO_WIN_DIR=$work/zabro
 export ZABRO=$linux_build/app/zabro ZABRO_FILE_TOOL=$linux_build/tools/zabro-file \
        ZABRO_E2E_TOOL=$linux_build/e2e/zabro-e2e ZABRO_E2E_ARTEFACTS=$windows_build/e2e/artefacts
 

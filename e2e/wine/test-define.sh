@@ -10,13 +10,16 @@
 define_by_keyboard() {
   xdotool key alt+n
   wait_for '[ -n "$(window_named "Hotkey definition")" ]' || fail "Alt+N opened no definition dialog"
+  focus_window "$(window_named "Hotkey definition")"
   xdotool key alt+n          # New... for the first command
   wait_for '[ -n "$(window_named "Hotkey command")" ]' || fail "Alt+N opened no command dialog"
+  focus_window "$(window_named "Hotkey command")"
   xdotool type --delay 20 "mark"
   xdotool key Tab
   xdotool type --delay 20 "$(marks notes)"
   xdotool key Return         # OK
   wait_for '[ -z "$(window_named "Hotkey command")" ]' || fail "the command dialog stayed open"
+  focus_window "$(window_named "Hotkey definition")"
   xdotool key alt+m          # the name
   xdotool type --delay 20 "Notes"
   xdotool key Tab            # the key edit
@@ -24,6 +27,7 @@ define_by_keyboard() {
   xdotool key ctrl+alt+z
   xdotool key Return         # OK
   wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the definition dialog stayed open"
+  focus_window "$(window_named Zabro)"
   xdotool key alt+s
 }
 
@@ -36,7 +40,7 @@ QT_QPA_PLATFORM=xcb "$ZABRO" "$work/linux.zbr" >"$work/linux.log" 2>&1 &
 linux_pid=$!
 helper_pids+=("$linux_pid")
 wait_for '[ -n "$(window_named Zabro)" ]' || fail "the Linux program showed no window"
-xdotool windowactivate --sync "$(window_named Zabro)" >/dev/null 2>&1
+focus_main
 define_by_keyboard
 wait_for '! cmp -s "$work/empty.zbr" "$work/linux.zbr"' || fail "the Linux program did not save"
 kill "$linux_pid"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Quit after a change asks "Save changes?": Cancel keeps the program and the change, No ends
+# it and leaves the file as it was.
+. "$(dirname "$0")/lib.sh"
+
+file=$(hotkey_file keys "$(hotkey One $((0xC000 | 0x4F)) one)" "$(hotkey Two $((0xC000 | 0x57)) two)")
+cp "$file" "$work/before.zbr"
+start_zabro "$file"
+main=$(window_named Zabro)
+
+step "a change: Delete removes the first hotkey"
+focus_main
+# The list, its first line (One: End, then Home, so that the line is selected however the
+# list starts), Delete.
+xdotool key alt+c End Home alt+d
+wait_for '[ -n "$(window_named "Erase Data")" ]' || fail "Delete asked nothing"
+focus_window "$(window_named "Erase Data")"
+xdotool key alt+y
+wait_for '[ -z "$(window_named "Erase Data")" ]' || fail "the question stayed open"
+expect_press ctrl+alt+o ""         # its combination went with it
+expect_press ctrl+alt+w two
+
+step "Quit asks, Cancel keeps the program"
+click_in "$main" 373 276           # Quit
+wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "Quit after a change did not ask \"Save changes?\""
+artefact "$(window_named "Save changes?")" wine-save-changes.png
+focus_window "$(window_named "Save changes?")"
+xdotool key Escape
+wait_for '[ -z "$(window_named "Save changes?")" ]' || fail "Escape did not close the question"
+sleep 0.5
+zabro_running || fail "zabro ended on Cancel"
+expect_press ctrl+alt+w two
+
+step "No ends the program without saving"
+click_in "$main" 373 276
+wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "the second Quit did not ask"
+focus_window "$(window_named "Save changes?")"
+xdotool key alt+n
+expect_zabro_ended
+cmp -s "$file" "$work/before.zbr" || fail "No changed the file"
+echo PASS
