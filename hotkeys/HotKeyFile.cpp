@@ -81,17 +81,16 @@ std::string KnownName;
 FileStamp KnownStamp;
 bool ChangedByLoad = false;
 
-// Gives every element after the first of a run of equal identifiers a fresh identifier above
-// all of the list's; true when any changed.
+// Of the elements that share an identifier, the first in the file keeps it and the others get
+// fresh ones above all of the list's, in file order; true when any changed. (A run of equal
+// identifiers holds the later entries of the file first, as the load adds them one by one.)
 bool RenumberRepeatedIDs(TIDList& list) {
     std::vector<std::unique_ptr<TStreamableObject>> repeated;
     for (int32_t i = list.Count() - 1; i > 0; --i)
-        if (list.AtAs<TID>(i)->ID == list.AtAs<TID>(i - 1)->ID) repeated.push_back(list.AtDelete(i));
+        if (list.AtAs<TID>(i - 1)->ID == list.AtAs<TID>(i)->ID) repeated.push_back(list.AtDelete(i - 1));
     if (repeated.empty()) return false;
-    if (list.Count() > 0) list.LastID = std::max(list.LastID, list.AtAs<TID>(list.Count() - 1)->ID);
-    // In file order: the later of two entries gets the higher identifier.
-    for (auto element = repeated.rbegin(); element != repeated.rend(); ++element)
-        list.AddWithNewID(std::move(*element));
+    list.LastID = std::max(list.LastID, list.AtAs<TID>(list.Count() - 1)->ID);
+    for (auto& element : repeated) list.AddWithNewID(std::move(element));
     return true;
 }
 
