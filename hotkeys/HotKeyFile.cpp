@@ -13,6 +13,7 @@
 
 std::unique_ptr<THotKeyFile> HotKeyFile;
 std::string HotKeyFileName;
+bool RenumberRepeatedIDsAtLoad = true;
 
 namespace {
 
@@ -105,7 +106,7 @@ std::unique_ptr<THotKeyFile> ReadHotKeyFile(const std::string& name, FileStamp& 
     TObjectStream stream(StreamSize);
     stream.LoadFromFile(name);
     std::unique_ptr<THotKeyFile> loaded = stream.ReadObjectAs<THotKeyFile>();
-    renumbered = RenumberRepeatedIDs(*loaded);
+    renumbered = RenumberRepeatedIDsAtLoad && RenumberRepeatedIDs(*loaded);
     stamp = stream.LoadedStamp();
     return loaded;
 }

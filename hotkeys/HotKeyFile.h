@@ -26,6 +26,8 @@ std::string UserHotKeyDirectory();
 // then tells that the list in memory differs from the file.
 void LoadHotKeyFile();
 bool HotKeyFileChangedByLoad();
+// On by default; a tool that shows a file as it is (zabro-file dump) turns it off.
+extern bool RenumberRepeatedIDsAtLoad;
 // Writes HotKeyFile to HotKeyFileName, creating or overwriting it (and UserHotKeyDirectory()
 // when the file lies in it).
 void SaveHotKeyFile();

@@ -9,13 +9,14 @@
 #include "platform/FileIo.h"
 
 namespace {
-struct Handle {
+struct OwnedHandle {
     HANDLE Value = INVALID_HANDLE_VALUE;
-    ~Handle() {
+    ~OwnedHandle() {
         if (Value != INVALID_HANDLE_VALUE) CloseHandle(Value);
     }
     HANDLE Release() { return std::exchange(Value, INVALID_HANDLE_VALUE); }
 };
+
 FileStamp StampFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data) {
     FileStamp stamp;
     stamp.Exists = true;
@@ -43,7 +44,7 @@ FileIoResult FileReader::Open(const std::string& nativeName) {
     const DWORD attributes = GetFileAttributesA(nativeName.c_str());
     if (Handle != -1 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileIoResult::OpenError;
-    Handle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    OwnedHandle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};
     // Only files on a disk: a pipe or a device could block or never end.
     if (file.Value == INVALID_HANDLE_VALUE || GetFileType(file.Value) != FILE_TYPE_DISK) return FileIoResult::OpenError;
@@ -103,7 +104,7 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
     const std::string directory = slash == std::string::npos ? std::string() : nativeName.substr(0, slash + 1);
     std::random_device random;
     std::string temp;
-    Handle file;
+    OwnedHandle file;
     for (int attempt = 0; attempt < 100 && file.Value == INVALID_HANDLE_VALUE; ++attempt) {
         char name[24];
         std::snprintf(name, sizeof name, ".zabro-%08x.tmp", static_cast<unsigned>(random()));
