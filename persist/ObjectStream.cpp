@@ -68,6 +68,12 @@ void TObjectStream::Write(const void* data, size_t size) {
 }
 
 void TObjectStream::Read(void* data, size_t size) {
+    // Most reads are a few bytes of the piece at hand.
+    if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
+        std::memcpy(data, Buffer.data() + Pos, size);
+        Pos += size;
+        return;
+    }
     if (size > Remaining()) RaiseReadError();
     auto* out = static_cast<uint8_t*>(data);
     for (;;) {
@@ -141,7 +147,13 @@ std::string TObjectStream::ReadString() {
     const int32_t length = ReadInteger();
     // Checked before anything is allocated for it.
     if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
-    std::string text(static_cast<size_t>(length), '\0');
+    const auto size = static_cast<size_t>(length);
+    if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
+        std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
+        Pos += size;
+        return text;
+    }
+    std::string text(size, '\0');
     Read(text.data(), text.size());
     return text;
 }
