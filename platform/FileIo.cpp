@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -165,28 +165,6 @@ FileIoResult FileReader::Read(uint8_t* data, size_t size, size_t& done) {
         done = static_cast<size_t>(n);
         return FileIoResult::Ok;
     }
-}
-
-FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& content) {
-    FileReader reader;
-    if (const FileIoResult opened = reader.Open(nativeName); opened != FileIoResult::Ok) return opened;
-    std::vector<uint8_t> data;
-    try {
-        data.resize(static_cast<size_t>(reader.Size()));
-        size_t done = 0;
-        for (;;) {
-            if (done == data.size()) data.resize(data.size() + 4096);  // the file grew, or to see its end
-            size_t n = 0;
-            if (reader.Read(data.data() + done, data.size() - done, n) != FileIoResult::Ok) return FileIoResult::ReadError;
-            if (n == 0) break;
-            done += n;
-        }
-        data.resize(done);
-    } catch (const std::bad_alloc&) {
-        return FileIoResult::ReadError;
-    }
-    content = std::move(data);
-    return FileIoResult::Ok;
 }
 
 FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written) {
