@@ -7,8 +7,8 @@
 #include "messages/Messages.h"
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
-#include "platform/FileDialogs.h"
+#include "ui/ErrorBox.h"
+#include "ui/FileDialogs.h"
 #include "platform/GlobalAtoms.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "dialogs/ProgramIcon.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "platform/WinExec.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "messages/StandardMessages.h"
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/KeyCodes.h"
 

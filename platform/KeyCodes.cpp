@@ -2,7 +2,6 @@
 
 #include <X11/keysym.h>
 
-#include <QKeyEvent>
 #include <array>
 
 namespace {

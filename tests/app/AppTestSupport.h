@@ -8,7 +8,7 @@
 #include "messages/Messages.h"
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/WinExec.h"
