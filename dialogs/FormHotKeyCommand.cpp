@@ -102,9 +102,9 @@ TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
     setTabOrder(CBExecMode, BtnOK);
     setTabOrder(BtnOK, BtnCancel);
 
-    connect(BtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { BtnOKClick(); }); });
+    ConnectGuarded(BtnOK, &QPushButton::clicked, &TFormHotKeyCommand::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(BtnBrowse, &QToolButton::clicked, this, [this] { Guarded([this] { BtnBrowseClick(); }); });
+    ConnectGuarded(BtnBrowse, &QToolButton::clicked, &TFormHotKeyCommand::BtnBrowseClick);
 
     FinishCreate();
 }
