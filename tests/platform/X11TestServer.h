@@ -1,6 +1,7 @@
 #pragma once
 // A private Xvfb for one test, and an XTest "keyboard" on it. The server is stopped by its pid.
 #include "platform/x11/X11Keymap.h"
+#include "tests/support/QuietSpawn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
-#include <spawn.h>
+
 #include <string>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -37,13 +38,7 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = SpawnQuiet("Xvfb", argv.data(), environ, fds[0]);
         close(fds[1]);
         std::string number;
         pollfd p = {fds[0], POLLIN, 0};

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
+
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,12 +40,7 @@ public:
         envp.push_back(nullptr);
         std::string arg0 = "openbox", arg1 = "--sm-disable";
         char* argv[] = {arg0.data(), arg1.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&openbox_, "openbox", &actions, nullptr, argv, envp.data()) != 0) openbox_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        openbox_ = SpawnQuiet("openbox", argv, envp.data());
         if (openbox_) WaitForWindowManager();
     }
     ~WindowModesServer() {
