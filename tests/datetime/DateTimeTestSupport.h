@@ -13,7 +13,7 @@
 #include "tests/support/MessageOf.h"
 
 // The clock every test of this program sees: 10 July 2024, 09:15:30.
-constexpr int16_t kTodayYear = 2024;
+constexpr int16_t TodayYear = 2024;
 
 inline std::vector<uint8_t> StoredBytes(const TStreamableObject& object) {
     TObjectStream stream(0);

@@ -12,7 +12,7 @@ struct VkKeysym {
 };
 
 // The key of each virtual-key code, both ways.
-const VkKeysym kBothWays[] = {
+const VkKeysym BothWays[] = {
     {'A', XK_a}, {'Z', XK_z}, {'0', XK_0}, {'9', XK_9}, {0x70, XK_F1}, {0x74, XK_F5},
     {0x87, XK_F24}, {0x60, XK_KP_0}, {0x65, XK_KP_5}, {0x69, XK_KP_9}, {0x6A, XK_KP_Multiply},
     {0x6B, XK_KP_Add}, {0x6C, XK_KP_Separator}, {0x6D, XK_KP_Subtract}, {0x6E, XK_KP_Decimal},
@@ -27,7 +27,7 @@ const VkKeysym kBothWays[] = {
 };
 
 TEST(KeyCodesTest, VirtualKeysAndKeysymsMapBothWays) {
-    for (const auto& row : kBothWays) {
+    for (const auto& row : BothWays) {
         EXPECT_EQ(KeysymFromVirtualKey(row.vk), row.keysym) << std::hex << row.vk;
         EXPECT_EQ(VirtualKeyFromKeysym(row.keysym), row.vk) << std::hex << row.keysym;
     }
