@@ -13,6 +13,7 @@ struct KeysymVk {
 
 // One row per key: the first row of a virtual key gives its keysym; further rows are other
 // keysyms of the same key (shifted letters, keypad keys without NumLock, German letters).
+// clang-format off
 constexpr KeysymVk NamedKeys[] = {
     {XK_BackSpace, 0x08}, {XK_Tab, 0x09}, {XK_ISO_Left_Tab, 0x09}, {XK_Clear, 0x0C},
     {XK_Return, 0x0D}, {XK_KP_Enter, 0x0D}, {XK_Shift_L, 0x10}, {XK_Shift_R, 0x10},
@@ -78,6 +79,7 @@ constexpr QtVk QtKeypad[] = {
     {Qt::Key_Period, 0x6E}, {Qt::Key_Comma, 0x6C}, {Qt::Key_Slash, 0x6F},
     {Qt::Key_Enter, 0x0D}, {Qt::Key_Return, 0x0D},
 };
+// clang-format on
 
 }  // namespace
 

@@ -45,6 +45,7 @@ TEST(Datum, ZeroDateComponentsAndEquality) {
 }
 
 TEST(Datum, Text2DateForms) {
+    // clang-format off
     const std::pair<const char*, DateCase> cases[] = {
         {"5.3.98", {5, 3, 1998}},       {"5-3-98", {5, 3, 1998}},     {"5/3/98", {5, 3, 1998}},
         {"5,3,98", {5, 3, 1998}},       {"5.3.1998", {5, 3, 1998}},   {"05.03.1998", {5, 3, 1998}},
@@ -58,6 +59,7 @@ TEST(Datum, Text2DateForms) {
         {"261.3.98", {127, 3, 1998}},   {"5.259.98", {5, 127, 1998}}, {"5.3.67534", {5, 3, 32767}},
         {"-300.3.98", {0, 0, 0}},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases) {
         TDatum date(9, 9, 1999);
         date.Text2Date(text);
@@ -104,6 +106,7 @@ TEST(Datum, ConvertToTextInGermanWords) {
     };
     for (const auto& [c, words] : cases) EXPECT_EQ(D(c.tag, c.monat, c.jahr).ConvertToText(), Cp(words));
     // Every day of a month as its ordinal.
+    // clang-format off
     const char* const ordinals[31] = {
         "ersten",           "zweiten",          "dritten",          "vierten",           "fünften",
         "sechsten",         "siebenten",        "achten",           "neunten",           "zehnten",
@@ -112,6 +115,7 @@ TEST(Datum, ConvertToTextInGermanWords) {
         "einundzwanzigsten", "zweiundzwanzigsten", "dreiundzwanzigsten", "vierundzwanzigsten", "fünfundzwanzigsten",
         "sechsundzwanzigsten", "siebenundzwanzigsten", "achtundzwanzigsten", "neunundzwanzigsten", "dreißigsten",
         "einunddreißigsten"};
+    // clang-format on
     for (int day = 1; day <= 31; ++day)
         EXPECT_EQ(D(day, 1, 2000).ConvertToText(), Cp(ordinals[day - 1]) + Cp(" Jänner zweitausend")) << day;
 }
