@@ -2,7 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "hotkeys/HotKeyFile.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 
 #include <cstdio>
 #include <exception>
