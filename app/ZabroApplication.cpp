@@ -11,8 +11,8 @@
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
-#include "platform/WindowModes.h"
 #include "persist/Persist.h"
+#include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
@@ -73,10 +73,13 @@ int ZabroApplication::Exec() {
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
     // At logout the session manager asks first; a Cancel there asks it to stop the logout.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, FormMain.get(), [this](QSessionManager& manager) {
-        if (!FormMain->CommitSessionData(manager.allowsInteraction())) manager.cancel();
-        manager.release();
-    }, Qt::DirectConnection);
+    QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
+        [this](QSessionManager& manager) {
+            if (!FormMain->CommitSessionData(manager.allowsInteraction())) manager.cancel();
+            manager.release();
+        },
+        Qt::DirectConnection);
     FormMain->show();
     return QApplication::exec();
 }

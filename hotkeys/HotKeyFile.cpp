@@ -115,9 +115,9 @@ void WriteHotKeyFile(const std::string& name, FileStamp* written) {
     TObjectStream stream(StreamSize);
     stream.WriteObject(*HotKeyFile);
     switch (ReplaceWholeFile(name, stream.Bytes().data(), stream.Bytes().size(), written)) {
-        case FileIoResult::Ok: return;
-        case FileIoResult::WriteError: RaiseWriteError();
-        default: RaiseFCreateError(name);
+    case FileIoResult::Ok: return;
+    case FileIoResult::WriteError: RaiseWriteError();
+    default: RaiseFCreateError(name);
     }
 }
 

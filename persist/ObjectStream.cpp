@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 #include "persist/ClassRegistry.h"
 
@@ -27,9 +27,9 @@ TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? sta
 void TObjectStream::LoadFromFile(const std::string& nativeName) {
     auto reader = std::make_unique<FileReader>();
     switch (reader->Open(nativeName)) {
-        case FileIoResult::Ok: break;
-        case FileIoResult::ReadError: RaiseReadError();
-        default: RaiseFOpenError(nativeName);
+    case FileIoResult::Ok: break;
+    case FileIoResult::ReadError: RaiseReadError();
+    default: RaiseFOpenError(nativeName);
     }
     if (reader->Size() > std::numeric_limits<size_t>::max()) RaiseReadError();
     Buffer.clear();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "persist/StreamableObject.h"
-#include "platform/FileIo.h"
 #include "platform/Exception.h"
+#include "platform/FileIo.h"
 
 class TObjectStream {
 public:

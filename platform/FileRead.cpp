@@ -14,7 +14,8 @@ FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& 
         for (;;) {
             if (done == data.size()) data.resize(data.size() + 4096);  // the file grew, or to see its end
             size_t n = 0;
-            if (reader.Read(data.data() + done, data.size() - done, n) != FileIoResult::Ok) return FileIoResult::ReadError;
+            if (reader.Read(data.data() + done, data.size() - done, n) != FileIoResult::Ok)
+                return FileIoResult::ReadError;
             if (n == 0) break;
             done += n;
         }

@@ -22,8 +22,10 @@ FileStamp StampFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data) {
     stamp.Exists = true;
     stamp.Size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     // 100 ns units; only compared, never shown.
-    stamp.ModifiedNs = int64_t((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime) * 100;
-    stamp.ChangedNs = int64_t((uint64_t(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime) * 100;
+    stamp.ModifiedNs =
+        int64_t((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime) * 100;
+    stamp.ChangedNs =
+        int64_t((uint64_t(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime) * 100;
     return stamp;
 }
 }  // namespace
@@ -44,8 +46,8 @@ FileIoResult FileReader::Open(const std::string& nativeName) {
     const DWORD attributes = GetFileAttributesA(nativeName.c_str());
     if (Handle != -1 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileIoResult::OpenError;
-    OwnedHandle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+    OwnedHandle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     // Only files on a disk: a pipe or a device could block or never end.
     if (file.Value == INVALID_HANDLE_VALUE || GetFileType(file.Value) != FILE_TYPE_DISK) return FileIoResult::OpenError;
     BY_HANDLE_FILE_INFORMATION info{};

@@ -241,9 +241,8 @@ TEST(InstalledProgramDirectory, KeepsTheFileInTheUsersDirectoryWhateverItMayWrit
         std::string directory;
         bool installed;
     } cases[] = {
-        {"/usr/bin", true},       {"/usr/local/bin", true},    {"/usr/lib/zabro/", true},
-        {"/usr2/bin", false},     {"/usr/../opt/bin", false},  {"/opt/zabro", false},
-        {unpacked, false},
+        {"/usr/bin", true},         {"/usr/local/bin", true}, {"/usr/lib/zabro/", true}, {"/usr2/bin", false},
+        {"/usr/../opt/bin", false}, {"/opt/zabro", false},    {unpacked, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directory);

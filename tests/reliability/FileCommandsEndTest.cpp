@@ -31,10 +31,11 @@ std::vector<std::string> NamesIn(const std::string& name) {
 
 // Another program replaces the file with a list of its own (a second instance, zabro-file).
 void WriteOtherVersion(const std::string& name) {
-    const std::vector<uint8_t> bytes = FileBytes().Int(156).Int(100).Byte(0).Int(108).Int(1)
-        .HotKey(0, "other", CtrlAltB).Int(0).Padded();
+    const std::vector<uint8_t> bytes =
+        FileBytes().Int(156).Int(100).Byte(0).Int(108).Int(1).HotKey(0, "other", CtrlAltB).Int(0).Padded();
     const std::string temp = name + ".other";
-    std::ofstream(temp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(temp, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ASSERT_EQ(std::rename(temp.c_str(), name.c_str()), 0);
 }
 
@@ -154,9 +155,18 @@ TEST_F(FileCommandsEndTest, TheSessionsSaveRequestAsksWhenItMayAndElseKeepsAReco
 
 TEST_F(FileCommandsEndTest, HotKeysSharingAnIdentifierGetTheirOwnAtLoad) {
     // Three hotkeys with id 3 and one with 4; LastID 4. The first of the file keeps 3.
-    const std::vector<uint8_t> bytes = FileBytes().Int(156).Int(100).Byte(0).Int(108).Int(4)
-        .HotKey(3, "first", CtrlAltA).HotKey(3, "second", CtrlAltB).HotKey(3, "third", 0xC043)
-        .HotKey(4, "four", 0xC044).Int(4).Padded();
+    const std::vector<uint8_t> bytes = FileBytes()
+                                           .Int(156)
+                                           .Int(100)
+                                           .Byte(0)
+                                           .Int(108)
+                                           .Int(4)
+                                           .HotKey(3, "first", CtrlAltA)
+                                           .HotKey(3, "second", CtrlAltB)
+                                           .HotKey(3, "third", 0xC043)
+                                           .HotKey(4, "four", 0xC044)
+                                           .Int(4)
+                                           .Padded();
     std::ofstream(HotKeyFileName, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     LoadHotKeyFile();

@@ -76,8 +76,8 @@ TEST_F(SaveTargetTest, ALinkIsFollowedOnlyWhereTheProtectedLinkRuleFollowsIt) {
     const std::string victimText = "root's file that a link must not redirect a save onto";
     const struct {
         const char* dirName;
-        uid_t dirOwner;      // a sticky world-writable directory of this owner, or none (-1)
-        bool linkByNobody;   // the link is planted by nobody, else made by root
+        uid_t dirOwner;     // a sticky world-writable directory of this owner, or none (-1)
+        bool linkByNobody;  // the link is planted by nobody, else made by root
         bool followed;
     } cases[] = {
         {"tmp1", 0, true, false},          // another user's link in /tmp

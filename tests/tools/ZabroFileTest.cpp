@@ -159,11 +159,13 @@ TEST_F(ZabroFileTest, BuildErrorsNameTheFieldAndWriteNothing) {
         const char* error;  // the start of standard error
     } cases[] = {
         {R"({"hotkeys": [{"name": "Ωmega"}]})", "hotkeys[0].name: holds a character"},
-        {R"({"hotkeys": [{"commands": [{}, {"commandLine": "→"}]}]})", "hotkeys[0].commands[1].commandLine: holds a character"},
+        {R"({"hotkeys": [{"commands": [{}, {"commandLine": "→"}]}]})",
+         "hotkeys[0].commands[1].commandLine: holds a character"},
         {R"({"hotkeys": [{"shortcut": 65536}]})", "hotkeys[0].shortcut: must be an integer from 0 to 65535"},
         {R"({"hotkeys": [{"shortcut": 1.5}]})", "hotkeys[0].shortcut: must be an integer"},
         {R"({"hotkeys": [{"id": "3"}]})", "hotkeys[0].id: must be an integer"},
-        {R"({"hotkeys": [{"commands": [{"execMode": 2147483648}]}]})", "hotkeys[0].commands[0].execMode: must be an integer"},
+        {R"({"hotkeys": [{"commands": [{"execMode": 2147483648}]}]})",
+         "hotkeys[0].commands[0].execMode: must be an integer"},
         {R"({"hotkeys": [{"comands": []}]})", "hotkeys[0].comands: is not a known field"},
         {R"({"hotkeys": [{"id": 4}], "lastId": 3})", "lastId: 3 is below the id 4"},
         {R"({"hotkeys": [{"lastId": 2, "commands": [{"id": 3}]}]})", "hotkeys[0].lastId: 2 is below the id 3"},
@@ -173,8 +175,10 @@ TEST_F(ZabroFileTest, BuildErrorsNameTheFieldAndWriteNothing) {
         {"{\"hotkeys\": [{\"commands\": [\n  {\"id\": 0},\n  {}, {\"id\": 0}]}]}",
          "hotkeys[0].commands[2] (line 3, column 7): has the id 0 of hotkeys[0].commands[0] (line 2, column 3)\n"},
         // No identifier is left to hand out.
-        {R"({"lastId": 2147483647, "hotkeys": [{}]})", "hotkeys[0] (line 1, column 36): needs a new id, but there is none"},
-        {R"({"hotkeys": [{"commands": [{"id": 2147483647}, {}]}]})", "hotkeys[0].commands[1] (line 1, column 48): needs a new id"},
+        {R"({"lastId": 2147483647, "hotkeys": [{}]})",
+         "hotkeys[0] (line 1, column 36): needs a new id, but there is none"},
+        {R"({"hotkeys": [{"commands": [{"id": 2147483647}, {}]}]})",
+         "hotkeys[0].commands[1] (line 1, column 48): needs a new id"},
         {R"({"hotkeys": {}})", "hotkeys: must be an array"},
         {R"({"hotkeys": [3]})", "hotkeys[0]: must be an object"},
         {R"({"minimizeAtStartup": 1})", "minimizeAtStartup: must be true or false"},
