@@ -19,15 +19,15 @@ namespace {
 
 constexpr int32_t StreamSize = 16384;
 
-// Where the default and bare command-line names go: beside the program when it may write
-// there (a copy unpacked anywhere), else the user's configuration directory (an installed
-// program in /usr/bin), so that saving works either way.
 // An installed program (in /usr/bin) never writes beside itself, even as root: no package owns
 // such a file.
 bool BesideProgram(const std::string& program) {
     return IsWritableDirectory(program) && !IsInstalledProgramDirectory(program);
 }
 
+// Where the default and bare command-line names go: beside the program when it may write
+// there (a copy unpacked anywhere), else the user's configuration directory (an installed
+// program in /usr/bin), so that saving works either way.
 std::string HotKeyDirectory() {
     const std::string program = ProgramDirectory();
     if (BesideProgram(program)) return program;
@@ -182,10 +182,9 @@ bool RecoveryFileIsNewer() {
 }
 
 void LoadRecoveryFile() {
-    const std::string name = RecoveryFileName(HotKeyFileName);
-    FileStamp stamp;
+    FileStamp stamp;  // the file's own stays the one compared before Save
     bool renumbered = false;
-    std::unique_ptr<THotKeyFile> loaded = ReadHotKeyFile(name, stamp, renumbered);
+    std::unique_ptr<THotKeyFile> loaded = ReadHotKeyFile(RecoveryFileName(HotKeyFileName), stamp, renumbered);
     HotKeyFile = std::move(loaded);
     RemoveRecoveryFile();
 }
