@@ -190,20 +190,21 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
         if (n <= 0) return FileIoResult::WriteError;
         done += static_cast<size_t>(n);
     }
+    if (::fsync(fd.Value) != 0) return FileIoResult::WriteError;
+    // Private until the moment it takes the target's place. The owner first: a change of owner
+    // clears the set-id bits that the mode then restores. Only root may give a file away;
+    // anybody may keep a group of their own.
     if (exists) {
-        // The owner first: a change of owner clears the set-id bits that the mode then restores.
-        // Only root may give a file away; anybody may keep a group of their own.
         if (::fchown(fd.Value, st.st_uid, st.st_gid) != 0) (void)::fchown(fd.Value, static_cast<uid_t>(-1), st.st_gid);
         if (::fchmod(fd.Value, st.st_mode & 07777) != 0) return FileIoResult::CreateError;
     } else if (::fchmod(fd.Value, 0666 & ~CurrentUmask()) != 0) {
         return FileIoResult::CreateError;
     }
-    if (::fsync(fd.Value) != 0) return FileIoResult::WriteError;
     if (::rename(temp.Name.c_str(), target.c_str()) != 0) return FileIoResult::WriteError;
     temp.Renamed = true;
     struct stat after {};
     if (written) *written = ::fstat(fd.Value, &after) == 0 ? StampFrom(after) : FileStamp{};
-    // The new name must survive a power cut as well as the new content.
+    // The new name (and the mode just given) must survive a power cut as well as the content.
     Fd dir{::open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.Value >= 0 && ::fsync(dir.Value) != 0 && errno == EIO) return FileIoResult::WriteError;
     return FileIoResult::Ok;
