@@ -1,15 +1,14 @@
 #include "platform/KeyCodes.h"
 
-#include <QKeyEvent>
-
 namespace {
 
+// clang-format off
 struct QtVk {
-    int key;
-    unsigned vk;
+    int Key;
+    unsigned Vk;
 };
 
-constexpr QtVk kQtNamed[] = {
+constexpr QtVk QtNamed[] = {
     {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09}, {Qt::Key_Backtab, 0x09},
     {Qt::Key_Clear, 0x0C}, {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
     {Qt::Key_Shift, 0x10}, {Qt::Key_Control, 0x11}, {Qt::Key_Alt, 0x12},
@@ -38,25 +37,26 @@ constexpr QtVk kQtNamed[] = {
     {Qt::Key_ssharp, 0xDB},
 };
 
-constexpr QtVk kQtKeypad[] = {
+constexpr QtVk QtKeypad[] = {
     {Qt::Key_Asterisk, 0x6A}, {Qt::Key_Plus, 0x6B}, {Qt::Key_Minus, 0x6D},
     {Qt::Key_Period, 0x6E}, {Qt::Key_Comma, 0x6C}, {Qt::Key_Slash, 0x6F},
     {Qt::Key_Enter, 0x0D}, {Qt::Key_Return, 0x0D},
 };
+// clang-format on
 
 }  // namespace
 
 unsigned VirtualKeyFromQtKey(int qtKey, bool keypad) {
     if (keypad) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x60 + (qtKey - Qt::Key_0);
-        for (const auto& row : kQtKeypad)
-            if (row.key == qtKey) return row.vk;
+        for (const auto& row : QtKeypad)
+            if (row.Key == qtKey) return row.Vk;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
-    for (const auto& row : kQtNamed)
-        if (row.key == qtKey) return row.vk;
+    for (const auto& row : QtNamed)
+        if (row.Key == qtKey) return row.Vk;
     return 0;
 }
 

@@ -4,7 +4,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSources.cmake)
 
 add_executable(test_win32_qt ${CMAKE_CURRENT_LIST_DIR}/win32qt/KeyEventTest.cpp)
-target_link_libraries(test_win32_qt PRIVATE zabro_platform gtest_main)
+target_link_libraries(test_win32_qt PRIVATE zabro_desktop gtest_main)
 
 # The other program that holds a combination before Zabro does.
 add_executable(zabro-wine-holdkey ${PROJECT_SOURCE_DIR}/e2e/wine/HoldHotKey.cpp)

@@ -6,13 +6,14 @@
 namespace {
 
 struct KeysymVk {
-    uint32_t keysym;
-    unsigned vk;
+    uint32_t Keysym;
+    unsigned Vk;
 };
 
 // One row per key: the first row of a virtual key gives its keysym; further rows are other
 // keysyms of the same key (shifted letters, keypad keys without NumLock, German letters).
-constexpr KeysymVk kNamed[] = {
+// clang-format off
+constexpr KeysymVk NamedKeys[] = {
     {XK_BackSpace, 0x08}, {XK_Tab, 0x09}, {XK_ISO_Left_Tab, 0x09}, {XK_Clear, 0x0C},
     {XK_Return, 0x0D}, {XK_KP_Enter, 0x0D}, {XK_Shift_L, 0x10}, {XK_Shift_R, 0x10},
     {XK_Control_L, 0x11}, {XK_Control_R, 0x11}, {XK_Alt_L, 0x12}, {XK_Alt_R, 0x12},
@@ -37,6 +38,7 @@ constexpr KeysymVk kNamed[] = {
     {XK_dead_circumflex, 0xDC}, {XK_asciicircum, 0xDC}, {XK_dead_acute, 0xDD},
     {XK_adiaeresis, 0xDE}, {XK_Adiaeresis, 0xDE},
 };
+// clang-format on
 
 }  // namespace
 
@@ -46,8 +48,8 @@ unsigned VirtualKeyFromKeysym(uint32_t keysym) {
     if (keysym >= XK_0 && keysym <= XK_9) return keysym;
     if (keysym >= XK_F1 && keysym <= XK_F24) return 0x70 + (keysym - XK_F1);
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return 0x60 + (keysym - XK_KP_0);
-    for (const auto& row : kNamed)
-        if (row.keysym == keysym) return row.vk;
+    for (const auto& row : NamedKeys)
+        if (row.Keysym == keysym) return row.Vk;
     return 0;
 }
 
@@ -56,7 +58,7 @@ uint32_t KeysymFromVirtualKey(unsigned vk) {
     if (vk >= '0' && vk <= '9') return vk;
     if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
     if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
-    for (const auto& row : kNamed)
-        if (row.vk == vk) return row.keysym;
+    for (const auto& row : NamedKeys)
+        if (row.Vk == vk) return row.Keysym;
     return 0;
 }
