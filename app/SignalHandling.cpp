@@ -9,6 +9,8 @@
 #include <cerrno>
 
 namespace {
+constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // The write end is all the handler touches: write() is async-signal-safe.
 int PipeEnds[2] = {-1, -1};
 

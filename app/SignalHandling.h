@@ -1,10 +1,9 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP as an ordinary event of the GUI thread: the handler only notes
 // the signal, and the program ends in order from its event loop (never half-way through a
-// save or a registration).
+// save or a registration). Windows sends a windowed program no such signals (the end of the
+// session comes as Qt's commit-data request), so there the watch reports nothing.
 #include <QObject>
-
-#include <csignal>
 
 #include <functional>
 #include <memory>
@@ -19,8 +18,6 @@ public:
     ~SignalWatch() override;
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
-
-    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 private:
     void Drain();

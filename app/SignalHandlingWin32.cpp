@@ -1,0 +1,7 @@
+#include "app/SignalHandling.h"
+
+SignalWatch::SignalWatch(std::function<void(int)> onSignal) : OnSignal(std::move(onSignal)) {}
+
+SignalWatch::~SignalWatch() = default;
+
+void SignalWatch::Drain() {}
