@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WINDOWS_BUILD ?= build-windows
+VERSION := $(shell grep -o -m 1 'zabro VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
 # make install: PREFIX as configured here, DESTDIR for staging (make install DESTDIR=/tmp/stage).
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -15,7 +17,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
-.PHONY: deps build run check test test-asan install wintest fuzz-build fuzz bench package clean
+.PHONY: deps build run check test test-asan install wintest windows wine-e2e fuzz-build fuzz bench package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -38,10 +40,20 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
 	scripts/cross-test-windows.sh $(BUILD)
+	$(MAKE) --no-print-directory wine-e2e
 
 # The Win32 platform parts, cross-built for i686 and x86_64 and tested under Wine.
 wintest: build
 	scripts/cross-test-windows.sh $(BUILD)
+
+# The whole program for 64-bit Windows against a Qt cross-built once into a cache outside the
+# repository (README.md): $(WINDOWS_BUILD)/zabro-VERSION-windows-x86_64/ and a zip of it.
+windows: deps
+	scripts/build-windows.sh $(WINDOWS_BUILD) $(JOBS)
+
+# That folder under Wine on a private Xvfb, driven through its windows (e2e/wine/).
+wine-e2e: build windows
+	e2e/wine/run.sh $(WINDOWS_BUILD)/zabro-$(VERSION)-windows-x86_64 $(WINDOWS_BUILD)/build $(BUILD)
 
 # The unit, GUI and end-to-end tests once more, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer; this build also runs every fuzz target a few seconds from its seeds.
@@ -71,4 +83,4 @@ bench: deps
 	scripts/run-benchmarks.sh $(BUILD)-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-win-i686 $(BUILD)-win-x86_64 $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-win-i686 $(BUILD)-win-x86_64 $(WINDOWS_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

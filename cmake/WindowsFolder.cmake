@@ -38,6 +38,7 @@ set(folder ${ZABRO_WINDOWS_FOLDER_PARENT}/${folder_name})
 add_custom_target(windows-folder
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${folder}.zip
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${folder}
+  COMMAND ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DFOLDER=${folder} -P ${CMAKE_CURRENT_LIST_DIR}/StripFolder.cmake
   COMMAND ${CMAKE_COMMAND} -E tar cf ${folder_name}.zip --format=zip ${folder_name}
   WORKING_DIRECTORY ${ZABRO_WINDOWS_FOLDER_PARENT}
   COMMENT "Windows folder ${folder} and its zip"
