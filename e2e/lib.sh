@@ -2,6 +2,7 @@
 # with-xvfb.sh (DISPLAY is a private server with openbox and trayer); CTest gives the paths of
 # the built programs in ZABRO, ZABRO_FILE_TOOL and ZABRO_E2E_TOOL.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 : "${ZABRO:?}" "${ZABRO_FILE_TOOL:?}" "${ZABRO_E2E_TOOL:?}"
 export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d "${TMPDIR:-/tmp}/zabro-e2e.XXXXXX")
@@ -21,17 +22,6 @@ fail() {
   echo "FAIL: $*" >&2
   if [ -s "$work/zabro.log" ]; then echo "--- zabro's output:" >&2; cat "$work/zabro.log" >&2; fi
   exit 1
-}
-step() { echo "-- $*"; }
-
-# Waits until the shell condition holds (at most the given seconds, default 5).
-wait_for() {
-  local i
-  for i in $(seq 1 "$(awk "BEGIN {print int(${2:-5} * 40)}")"); do
-    eval "$1" && return 0
-    sleep 0.025
-  done
-  return 1
 }
 
 # The command line of a hotkey command that appends WORD to the file of started commands.

@@ -7,6 +7,9 @@
 #   ZABRO_E2E_ARTEFACTS                      where screenshots go
 # Every program is started in the background and stopped by its process id.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+# A Wine program's windows take a while on a loaded machine.
+WAIT_FOR_SECONDS=10
 : "${ZABRO_WIN_DIR:?}" "${ZABRO:?}" "${ZABRO_FILE_TOOL:?}" "${ZABRO_E2E_TOOL:?}" "${WINEPREFIX:?}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zabro-wine-e2e.XXXXXX")
 ran="$work/ran.txt"
@@ -28,18 +31,6 @@ fail() {
   if [ -s "$work/zabro.log" ]; then echo "--- zabro's output:" >&2; tr -d '\r' <"$work/zabro.log" >&2; fi
   artefact 0 "failed-$(basename "$0" .sh).png"
   exit 1
-}
-step() { echo "-- $*"; }
-
-# Waits until the shell condition holds (at most the given seconds, default 10: a Wine
-# program's first window takes a while on a loaded machine).
-wait_for() {
-  local i
-  for i in $(seq 1 "$(awk "BEGIN {print int(${2:-10} * 20)}")"); do
-    eval "$1" && return 0
-    sleep 0.05
-  done
-  return 1
 }
 
 # A Unix path as the Windows programs see it (Wine's drive Z: is the root).
