@@ -3,15 +3,20 @@
 // the commands of one hotkey. Everything is done on a working copy; OK writes it back.
 #include "dialogs/QuelmForm.h"
 
+#include "hotkeys/ShortCut.h"
+
 #include <QLineEdit>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+class KeyboardGrab;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class THotZabro;
+class TListEntry;
 class TReferenceList;
 class TFormHotKeyDefine;
 
@@ -21,14 +26,22 @@ class TKeyEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TKeyEdit(TFormHotKeyDefine* form);
+    ~TKeyEdit() override;
+
+    // The keyboard is held while the edit has the focus (never longer than the dialog).
+    bool HoldsKeyboard() const { return Grab != nullptr; }
 
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void TakeKeyboard(int retries);
+
     TFormHotKeyDefine* Form;
+    std::unique_ptr<KeyboardGrab> Grab;
 };
 
 class TFormHotKeyDefine : public TQuelmForm {
@@ -40,7 +53,7 @@ public:
     // The caller's hotkey, copied into the working copy; OK writes back into it.
     void SetHotKey(THotZabro& hotKey);
     // Rebuilds CommandRefs from the working copy's commands and refills LBCommands
-    // (ordered by name, the selected row number kept).
+    // (ordered by name, the selection kept on the command it was on).
     void RefreshCommandList();
 
     void FormActivate();
@@ -61,6 +74,7 @@ public:
     TKeyEdit* TxtKey;
     QLabel* LabKeyPress;
     QLabel* LabInfo;
+    QLabel* LabUsedBy;
     QListWidget* LBCommands;
     QPushButton* BtnNew;
     QPushButton* BtnEdit;
@@ -71,7 +85,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void RefreshCommandList(const TListEntry* select);
+    bool GetSelectedRow(int& row) const;
     void ShowShortCut();
+    void ShowCapturedKey();
+    // The names of the other hotkeys of the list with this combination, ", " between them.
+    std::string UsersOf(TShortCut shortCut) const;
+    void KeepTypedName();
     void ReturnFromCommandDialog();
 };
