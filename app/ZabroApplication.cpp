@@ -10,13 +10,16 @@
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
-#include "platform/WindowModes.h"
 #include "persist/Persist.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+#include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
 
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -42,14 +45,18 @@ ZabroApplication::ZabroApplication(RegistrarFactory makeRegistrar) : MakeRegistr
 ZabroApplication::~ZabroApplication() { Shutdown(); }
 
 bool ZabroApplication::Start(const std::string& firstArgument) {
+    std::string loading;  // the hotkey file being read, for the error box
     try {
         for (const Library& library : Libraries) {
+            if (library.Initialize == HotKeysInitialize) loading = DefaultHotKeyFileName();
             // Counted first: a library whose start throws half-way is finalised as well.
             ++LibrariesStarted;
             library.Initialize();
         }
         SetApplicationTitle(Title);
+        if (!firstArgument.empty()) loading = CommandLineFileName(firstArgument);
         LoadCommandLineFile(firstArgument);
+        loading.clear();
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
@@ -57,7 +64,14 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
         SetApplicationTitle(Title);
-        ShowException(e);
+        // "Klasse … nicht gefunden" alone does not say which file holds the unknown class.
+        const std::string name = NativeToCp1252(loading);
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        const std::string text = own ? own->Message : Utf8ToCp1252(e.what());
+        if (!name.empty() && text.find(name) == std::string::npos)
+            ShowException(Exception(name + ": " + text));
+        else
+            ShowException(e);
         Shutdown();
         return false;
     }

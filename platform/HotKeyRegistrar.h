@@ -19,6 +19,9 @@ public:
     // modifiers: MOD_* bits; key: a Windows virtual-key code. Key 0 never registers.
     virtual bool RegisterHotKey(int id, unsigned modifiers, unsigned key) = 0;
     virtual bool UnregisterHotKey(int id) = 0;
+    // The stand-in of a session without system-wide hotkeys: nothing outside the program can
+    // press what it registers.
+    virtual bool IsFallback() const { return false; }
 
     // Called with the identifier of the pressed combination.
     std::function<void(int id)> OnHotKey;

@@ -133,6 +133,9 @@ TEST_F(StartupTest, FileThatFailsToLoadEndsTheProgramBeforeItsWindow) {
         ASSERT_EQ(Shown.size(), 1u);
         EXPECT_EQ(Shown[0].Caption, "Zabro");
         EXPECT_EQ(Shown[0].Style, MB_OK | MB_ICONSTOP);
+        // The box names the file that could not be read.
+        const std::string file = Dir.filePath(*argument ? "bad.zbr" : "KeyList.ZBR").toStdString();
+        EXPECT_EQ(Shown[0].Text.rfind(file + ": Klasse ", 0), 0u) << Shown[0].Text;
         EXPECT_EQ(Shown[0].Text.back(), '.');
     }
     QFile::remove(Dir.filePath("KeyList.ZBR"));
