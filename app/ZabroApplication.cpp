@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/SingleInstance.h"
 
 #include "app/FormMain.h"
 #include "datetime/DateTime.h"
@@ -17,6 +18,9 @@
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <exception>
 #include <string>
@@ -86,7 +90,41 @@ int ZabroApplication::Exec() {
     return QApplication::exec();
 }
 
+void ZabroApplication::OtherStart(const std::string& file) {
+    if (!FormMain) return;
+    Guarded([&] { FormMain->ShowFromOtherStart(); });
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    if (file.empty()) return;
+    PendingFiles.push_back(file);
+    OpenPendingFiles();
+}
+
+void ZabroApplication::OpenPendingFiles() {
+    if (OpeningFiles || !FormMain) return;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        if (!PendingTimer) {
+            PendingTimer = std::make_unique<QTimer>();
+            PendingTimer->setSingleShot(true);
+            QObject::connect(PendingTimer.get(), &QTimer::timeout, [this] { OpenPendingFiles(); });
+        }
+        PendingTimer->start(200);
+        return;
+    }
+    OpeningFiles = true;
+    while (!PendingFiles.empty() && FormMain) {
+        const std::string file = PendingFiles.front();
+        PendingFiles.pop_front();
+        Guarded([&] { FormMain->OpenFile(file); });
+    }
+    OpeningFiles = false;
+}
+
 void ZabroApplication::Shutdown() {
+    PendingTimer.reset();
+    PendingFiles.clear();
     FormInfo.reset();
     FormMain.reset();
     while (LibrariesStarted > 0) Libraries[--LibrariesStarted].Finalize();
@@ -100,7 +138,25 @@ int RunZabro(int argc, char** argv) {
     QApplication application(argc, argv);
     // Started programs get their window mode through the window manager (nothing off X11).
     InstallWindowModes();
+    // One Zabro per user and display: a later start hands its file (made absolute here, where
+    // its relative name means something) to the running one and ends.
+    SingleInstance instance(SingleInstance::DefaultSocketPath());
+    std::string forwarded;
+    if (argc > 1 && argv[1][0] != '\0')
+        forwarded = QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
+                        .toStdString();
+    switch (instance.Claim(forwarded)) {
+    case SingleInstance::Role::Forwarded: return 0;
+    case SingleInstance::Role::NoAnswer:
+        std::cerr << "Zabro: another Zabro runs for this display but " << instance.Error() << ".\n";
+        return 1;
+    case SingleInstance::Role::Failed:
+        std::cerr << "Zabro: " << instance.Error() << "; a second start will not find this one.\n";
+        break;
+    case SingleInstance::Role::First: break;
+    }
     ZabroApplication zabro;
+    instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
     if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
     return zabro.Exec();
 }
