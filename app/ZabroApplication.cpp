@@ -143,8 +143,9 @@ int RunZabro(int argc, char** argv) {
     SingleInstance instance(SingleInstance::DefaultSocketPath());
     std::string forwarded;
     if (argc > 1 && argv[1][0] != '\0')
-        forwarded = QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
-                        .toStdString();
+        forwarded =
+            QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
+                .toStdString();
     switch (instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
