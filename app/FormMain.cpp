@@ -1,6 +1,8 @@
 #include "app/FormMain.h"
 
+#include "app/AppMessages.h"
 #include "app/HotKeyDispatch.h"
+#include "app/Recovery.h"
 #include "app/StartFailures.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/FormInfo.h"
@@ -217,7 +219,8 @@ void TFormMain::FormCreate() {
     CurrentLanguage = langEnglish;
     ReferenceList = std::make_unique<TReferenceList>(*HotKeyFile->HotKeyList);
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    Modified = false;
+    // Hotkeys that repeated an identifier were given new ones: the list is not the file's.
+    Modified = HotKeyFileChangedByLoad();
 }
 
 int TFormMain::ShowOwnForm(QDialog& form) {
@@ -259,7 +262,10 @@ TFormMain::SaveAnswer TFormMain::AskSaveChanges() {
     if (!Modified) return SaveAnswer::NothingToSave;
     switch (ShowIntlMessage(SaveChangesDef)) {
     case IDCANCEL: return SaveAnswer::Cancelled;
-    case IDYES: BtnSaveClick(); return SaveAnswer::Saved;
+    case IDYES:
+        BtnSaveClick();
+        // A save the user called off keeps the changes, and whatever was to follow waits.
+        return Modified ? SaveAnswer::Cancelled : SaveAnswer::Saved;
     case IDNO: Modified = false; return SaveAnswer::Dropped;
     default: return SaveAnswer::NothingToSave;
     }
@@ -344,6 +350,9 @@ void TFormMain::CBMinimizeClick() {
 // --- files ---
 
 void TFormMain::BtnSaveClick() {
+    // The last writer must not win unasked: another instance, an editor or zabro-file may
+    // have written the file since we read it.
+    if (HotKeyFileChangedOnDisk() && ShowFileMessage(FileChangedOnDiskDef, HotKeyFileName) != IDYES) return;
     {
         BusyCursor busy;
         SaveHotKeyFile();
@@ -385,7 +394,7 @@ void TFormMain::BtnReloadClick() {
         RegisterAllHotKeys();
         RefreshHotKeyList();
     }
-    Modified = false;
+    Modified = HotKeyFileChangedByLoad();
 }
 
 void TFormMain::BtnOpenClick() {
@@ -423,8 +432,8 @@ void TFormMain::ShowFromOtherStart() {
 bool TFormMain::FormClose() { return QuerySaveChanges(); }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    bool allowed = false;
-    Guarded([&] { allowed = FormClose(); });
+    bool allowed = ClosingWithoutQuestions;
+    if (!allowed) Guarded([&] { allowed = FormClose(); });
     if (!allowed) {
         event->ignore();
         return;
@@ -436,6 +445,30 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::BtnQuitClick() {
     if (QuerySaveChanges()) close();
+}
+
+void TFormMain::EndWithoutQuestions() {
+    if (ClosingWithoutQuestions) return;
+    if (Modified) WriteRecovery();
+    ClosingWithoutQuestions = true;
+    close();
+}
+
+bool TFormMain::CommitSessionData(bool mayInteract) {
+    if (!Modified) return true;
+    if (!mayInteract) {
+        WriteRecovery();
+        return true;
+    }
+    bool goOn = false;
+    Guarded([&] { goOn = QuerySaveChanges(); });
+    return goOn;
+}
+
+void TFormMain::RestoreUnsavedChanges() {
+    if (!OfferRecovery()) return;
+    RefreshHotKeyList();
+    Modified = true;
 }
 
 // --- tray ---

@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 
 #include "app/FormMain.h"
+#include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QSessionManager>
 
 #include <exception>
 #include <string>
@@ -64,6 +66,7 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
+        FormMain->RestoreUnsavedChanges();
         return true;
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
@@ -86,6 +89,15 @@ int ZabroApplication::Exec() {
     // no window is visible, and closing a message box there must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
+    // At logout the session manager asks first; a Cancel there asks it to stop the logout.
+    QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
+        [this](QSessionManager& manager) {
+            if (!FormMain->CommitSessionData(manager.allowsInteraction())) manager.cancel();
+            manager.release();
+        },
+        Qt::DirectConnection);
     FormMain->show();
     return QApplication::exec();
 }
