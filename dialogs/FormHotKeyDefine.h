@@ -28,9 +28,6 @@ public:
     explicit TKeyEdit(TFormHotKeyDefine* form);
     ~TKeyEdit() override;
 
-    // The keyboard is held while the edit has the focus (never longer than the dialog).
-    bool HoldsKeyboard() const { return Grab != nullptr; }
-
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -41,6 +38,7 @@ private:
     void TakeKeyboard(int retries);
 
     TFormHotKeyDefine* Form;
+    // Held while the edit has the focus, never longer than the dialog.
     std::unique_ptr<KeyboardGrab> Grab;
 };
 
