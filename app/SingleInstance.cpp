@@ -66,6 +66,8 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::DefaultSocketPath() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
     return dir + QStringLiteral("/zabro-") + SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName());

@@ -28,6 +28,8 @@ public:
 
     // The socket for this user and display: in the user's runtime directory, named after the
     // user and the display (X11's without its screen number, Wayland's, or the platform's).
+    // Empty on a platform without a display to share (offscreen, minimal): each such start
+    // runs on its own.
     static QString DefaultSocketPath();
 
     // Becomes the first start, or hands file (native, absolute; empty: only show the window)

@@ -152,13 +152,14 @@ int RunZabro(int argc, char** argv) {
     InstallWindowModes();
     // One Zabro per user and display: a later start hands its file (made absolute here, where
     // its relative name means something) to the running one and ends.
-    SingleInstance instance(SingleInstance::DefaultSocketPath());
+    const QString socketPath = SingleInstance::DefaultSocketPath();
+    SingleInstance instance(socketPath);
     std::string forwarded;
     if (argc > 1 && argv[1][0] != '\0')
         forwarded =
             QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
                 .toStdString();
-    switch (instance.Claim(forwarded)) {
+    switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
         std::cerr << "Zabro: another Zabro runs for this display but " << instance.Error() << ".\n";
