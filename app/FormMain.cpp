@@ -69,6 +69,7 @@ unsigned RegistrarModifiers(TShiftState shift) {
     if (shift & ssAlt) modifiers |= MOD_ALT;
     if (shift & ssCtrl) modifiers |= MOD_CONTROL;
     if (shift & ssShift) modifiers |= MOD_SHIFT;
+    if (shift & ssWin) modifiers |= MOD_WIN;
     return modifiers;
 }
 

@@ -36,20 +36,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-constexpr Qt::KeyboardModifiers ShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+// Qt's Meta is the Super (Windows logo) key on X11 and Windows.
+constexpr Qt::KeyboardModifiers AnyModifier =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // Keys the dialog itself handles before the key edit may capture them: Tab and Shift+Tab
-// move the focus; Enter and Escape without Shift, Ctrl or Alt work OK and Cancel.
+// move the focus; Enter and Escape without a modifier work OK and Cancel.
 bool IsDialogKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
     switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return !(mods & (Qt::ControlModifier | Qt::AltModifier));
+        return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        return !(mods & ShiftCtrlAlt);
+        return !(mods & AnyModifier);
     default:
         return false;
     }
@@ -60,6 +62,7 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers mods) {
     if (mods & Qt::ShiftModifier) shift |= ssShift;
     if (mods & Qt::ControlModifier) shift |= ssCtrl;
     if (mods & Qt::AltModifier) shift |= ssAlt;
+    if (mods & Qt::MetaModifier) shift |= ssWin;
     return shift;
 }
 
@@ -192,8 +195,9 @@ void TFormHotKeyDefine::TxtKeyEnter() {
 void TFormHotKeyDefine::TxtKeyExit() { LabKeyPress->hide(); }
 
 void TFormHotKeyDefine::TxtKeyKeyDown(uint16_t key, unsigned shift) {
-    // A modifier on its own never becomes the shortcut; nor does a key without a code.
-    if (key == 0 || key == 9 || key == 16 || key == 17 || key == 18) return;
+    // A modifier on its own never becomes the shortcut (the Super keys 0x5B and 0x5C are
+    // modifiers too); nor does a key without a code.
+    if (key == 0 || key == 9 || key == 16 || key == 17 || key == 18 || key == 0x5B || key == 0x5C) return;
     HotKey->ShortCut = MakeShortCut(key, shift);
     ShowShortCut();
     FocusInput(LBCommands);

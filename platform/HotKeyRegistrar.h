@@ -11,6 +11,7 @@
 constexpr unsigned MOD_ALT = 1;
 constexpr unsigned MOD_CONTROL = 2;
 constexpr unsigned MOD_SHIFT = 4;
+constexpr unsigned MOD_WIN = 8;
 
 class HotKeyRegistrar {
 public:

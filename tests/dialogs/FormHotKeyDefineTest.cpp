@@ -87,6 +87,8 @@ TEST_F(FormHotKeyDefineTest, KeyCaptureIgnoresModifiersAloneAndMovesTheFocusAfte
     QTest::keyClick(Dialog->TxtKey, Qt::Key_Control, Qt::ControlModifier);
     QTest::keyClick(Dialog->TxtKey, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(Dialog->TxtKey, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(Dialog->TxtKey, Qt::Key_Super_L, Qt::MetaModifier);
+    QTest::keyClick(Dialog->TxtKey, Qt::Key_Meta, Qt::MetaModifier);
     QTest::keyClick(Dialog->TxtKey, Qt::Key_Tab, Qt::ControlModifier);  // a Tab that reaches the edit
     EXPECT_EQ(Dialog->HotKey->ShortCut, 0);
     EXPECT_EQ(Dialog->LabInfo->text(), "");
@@ -122,6 +124,9 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         {Qt::Key_Return, Qt::ShiftModifier, 0x200D, "Umsch+Enter"},
         {Qt::Key_Escape, Qt::ControlModifier, 0x401B, "Strg+Esc"},
         {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 0xE070, "Umsch+Strg+Alt+F1"},
+        {Qt::Key_E, Qt::MetaModifier, 0x1045, "Super+E"},
+        {Qt::Key_E, Qt::MetaModifier | Qt::ControlModifier, 0x5045, "Super+Strg+E"},
+        {Qt::Key_Escape, Qt::MetaModifier, 0x101B, "Super+Esc"},
     };
     for (const Case& c : cases) {
         THotZabro hotKey;

@@ -11,15 +11,19 @@ TEST(ShortCut, MakeAndSplit) {
     EXPECT_EQ(MakeShortCut(0xFF, ssShift | ssCtrl | ssAlt), 0xE0FF);
     EXPECT_EQ(MakeShortCut(0x41, 0), 0x0041);
     EXPECT_EQ(MakeShortCut(0x100, ssCtrl), 0);  // no key code above 255
+    EXPECT_EQ(MakeShortCut(0x45, ssWin | ssCtrl), 0x5045);
 
     uint16_t key = 0;
     TShiftState shift = 0;
     SplitShortCut(0xC045, key, shift);
     EXPECT_EQ(key, 0x45);
     EXPECT_EQ(shift, ssCtrl | ssAlt);
-    SplitShortCut(0xFF41, key, shift);  // bits 8 to 12 stay with the key
-    EXPECT_EQ(key, 0x1F41);
-    EXPECT_EQ(shift, ssShift | ssCtrl | ssAlt);
+    SplitShortCut(0xFF41, key, shift);  // bit 12 is Super; bits 8 to 11 stay with the key
+    EXPECT_EQ(key, 0x0F41);
+    EXPECT_EQ(shift, ssWin | ssShift | ssCtrl | ssAlt);
+    SplitShortCut(0x1045, key, shift);
+    EXPECT_EQ(key, 0x45);
+    EXPECT_EQ(shift, ssWin);
     SplitShortCut(0, key, shift);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(shift, 0u);
@@ -52,11 +56,23 @@ TEST(ShortCutText, ModifierPrefixesInFixedOrder) {
         {0xE041, "Umsch+Strg+Alt+A"},
         {0x8025, "Alt+Linksbündig"},
         {0x0065, "5"},
-        {0x1F41, "A"},  // only the low byte names the key
+        {0x0F41, "A"},  // only the low byte names the key
         {0x0000, ""},
         {0xE000, ""},  // modifiers without a key name give nothing
     };
     for (const auto& c : cases) EXPECT_EQ(ShortCutText(c.word), Cp(c.text)) << std::hex << c.word;
+}
+
+TEST(ShortCutText, SuperComesBeforeTheOtherPrefixes) {
+#ifdef _WIN32
+    const std::string super = "Win+";
+#else
+    const std::string super = "Super+";
+#endif
+    EXPECT_EQ(ShortCutText(0x1045), super + "E");
+    EXPECT_EQ(ShortCutText(0x5045), super + "Strg+E");
+    EXPECT_EQ(ShortCutText(0xF070), super + "Umsch+Strg+Alt+F1");
+    EXPECT_EQ(ShortCutText(0x1000), "");  // no key, no text
 }
 
 // Keys outside the table take the layout's name when it is one character. The tests run
