@@ -8,8 +8,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxtst-dev
+  libxcb-res0-dev libxcb-xinput-dev libxcb-xkb-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox trayer xdotool x11-xkb-utils x11-utils sxhkd
+  xvfb openbox trayer xdotool x11-xkb-utils x11-utils sxhkd x11-apps xterm
   fonts-liberation
   appstream desktop-file-utils
 )

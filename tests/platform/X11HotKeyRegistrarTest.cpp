@@ -158,7 +158,8 @@ TEST_F(X11HotKeyRegistrarTest, UnregisteringAndDestructionFreeTheCombination) {
 
 TEST_F(X11HotKeyRegistrarTest, InvalidRequestsFail) {
     const std::pair<unsigned, unsigned> rows[] = {
-        {kCtrlAlt, 0}, {kCtrlAlt, 0x141}, {8 /* the logo key */, 'A'}, {kCtrlAlt, 0x07}, {kCtrlAlt, 0xFF}};
+        {kCtrlAlt, 0}, {kCtrlAlt, 0x141}, {16 /* no such modifier */, 'A'}, {kCtrlAlt, 0x07}, {kCtrlAlt, 0xFF},
+        {MOD_WIN, 0x5B} /* a Super key alone */, {MOD_CONTROL, 0x5C}};
     for (const auto& [modifiers, key] : rows) EXPECT_FALSE(registrar->RegisterHotKey(1, modifiers, key)) << key;
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
     EXPECT_FALSE(registrar->UnregisterHotKey(12345));
@@ -181,6 +182,83 @@ TEST_F(X11HotKeyRegistrarTest, HeldCombinationIsOnePress) {
                   client->Key(ctrl, false);
               }),
               (std::vector<int>{1, 1}));
+}
+
+TEST_F(X11HotKeyRegistrarTest, NoPressIsLost) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    const xcb_keycode_t ctrl = client->Keycode(XK_Control_L), alt = client->Keycode(XK_Alt_L),
+                        a = client->Keycode(XK_a);
+    constexpr int Presses = 300;
+    // All at once, so the releases come while the grab of their press still holds the keyboard;
+    // and one by one, each handled before the next, so they come after the grab is given back.
+    for (const bool oneByOne : {false, true}) {
+        for (const bool modifiersHeld : {false, true}) {
+            const std::vector<int> seen = Seen([&] {
+                if (modifiersHeld) {
+                    client->Key(ctrl, true);
+                    client->Key(alt, true);
+                }
+                for (int i = 0; i < Presses; ++i) {
+                    if (!modifiersHeld) {
+                        client->Key(ctrl, true);
+                        client->Key(alt, true);
+                    }
+                    client->Key(a, true);
+                    client->Key(a, false);
+                    if (!modifiersHeld) {
+                        client->Key(alt, false);
+                        client->Key(ctrl, false);
+                    }
+                    if (oneByOne) WaitUntil([&] { return int(pressed.size()) > i; }, 1000);
+                }
+                if (modifiersHeld) {
+                    client->Key(alt, false);
+                    client->Key(ctrl, false);
+                }
+            });
+            EXPECT_EQ(int(seen.size()), Presses) << "one by one " << oneByOne << ", modifiers held " << modifiersHeld;
+        }
+    }
+}
+
+TEST_F(X11HotKeyRegistrarTest, SuperIsTheModifierTheModifierMapGivesIt) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, MOD_WIN | MOD_CONTROL, 'E'));
+    ASSERT_TRUE(registrar->RegisterHotKey(2, MOD_WIN, 'E'));
+    EXPECT_EQ(SeenTap({XK_Super_L, XK_Control_L, XK_e}), std::vector<int>{1});
+    EXPECT_EQ(SeenTap({XK_Super_R, XK_e}), std::vector<int>{2});
+    EXPECT_EQ(SeenTap({XK_Control_L, XK_e}), std::vector<int>{});
+    EXPECT_EQ(SeenTap({XK_Super_L}), std::vector<int>{});  // a lone Super press starts nothing
+    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_e), XCB_MOD_MASK_4 | XCB_MOD_MASK_CONTROL));
+
+    // The Super keys moved to Mod3: the grabs follow.
+    client->BindModifier(5, XK_Super_L);
+    client->BindModifier(5, XK_Super_R);
+    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(client->Keycode(XK_e), XCB_MOD_MASK_3); }));
+    EXPECT_EQ(SeenTap({XK_Super_L, XK_Control_L, XK_e}), std::vector<int>{1});
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_e), XCB_MOD_MASK_4 | XCB_MOD_MASK_CONTROL));
+}
+
+TEST_F(X11HotKeyRegistrarTest, HotkeysWorkInEveryLayoutGroupOnTheFirstGroupsKey) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'E'));
+    ASSERT_TRUE(registrar->RegisterHotKey(2, kCtrlAlt, 'Z'));
+    const xcb_keycode_t e = client->Keycode(XK_e), usZ = client->Keycode(XK_z), usY = client->Keycode(XK_y);
+    for (const char* layouts : {"us,ru", "us,de"}) {
+        ASSERT_EQ(server.Run("setxkbmap", {"-layout", layouts}), 0);
+        for (const uint8_t group : {1, 0, 1, 0}) {
+            client->LockGroup(group);
+            // Z is the key of the first group's z, whatever the second group puts there.
+            const auto seen = [&] {
+                return Seen([&] {
+                    client->TapKeycode({XK_Control_L, XK_Alt_L}, e);
+                    client->TapKeycode({XK_Control_L, XK_Alt_L}, usZ);
+                    client->TapKeycode({XK_Control_L, XK_Alt_L}, usY);
+                });
+            };
+            // The registrar may still be taking in the new layout.
+            WaitUntil([&] { return seen() == std::vector<int>{1, 2}; });
+            EXPECT_EQ(seen(), (std::vector<int>{1, 2})) << layouts << ", group " << int(group);
+        }
+    }
 }
 
 TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {

@@ -8,7 +8,12 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+// xkb.h names a field "explicit".
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +159,48 @@ public:
                                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return !error;
+    }
+
+    // Locks the keyboard's layout group (0 is the first), as the group switch key does.
+    void LockGroup(uint8_t group) {
+        std::free(xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr));
+        xcb_xkb_latch_lock_state(connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, group, 0, 0, 0);
+        Sync();
+    }
+
+    // Moves every key of the keysym to modifier row (0 Shift … 7 Mod5), out of every other row.
+    void BindModifier(int row, uint32_t keysym) {
+        auto* reply = xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+        if (!reply) return;
+        const int per = reply->keycodes_per_modifier;
+        std::vector<xcb_keycode_t> codes(xcb_get_modifier_mapping_keycodes(reply),
+                                         xcb_get_modifier_mapping_keycodes(reply) + 8 * per);
+        std::free(reply);
+        std::vector<xcb_keycode_t> keys;
+        X11Keymap keymap(connection);
+        for (int code = 8; code < 256; ++code)
+            for (int column = 0; column < 4; ++column)
+                if (keymap.Keysym(xcb_keycode_t(code), column) == keysym) {
+                    keys.push_back(xcb_keycode_t(code));
+                    break;
+                }
+        std::vector<std::vector<xcb_keycode_t>> rows(8);
+        for (int r = 0; r < 8; ++r)
+            for (int i = 0; i < per; ++i)
+                if (xcb_keycode_t code = codes[r * per + i];
+                    code && std::find(keys.begin(), keys.end(), code) == keys.end())
+                    rows[r].push_back(code);
+        rows[row].insert(rows[row].end(), keys.begin(), keys.end());
+        size_t width = 0;
+        for (const auto& r : rows) width = std::max(width, r.size());
+        std::vector<xcb_keycode_t> table;
+        for (auto& r : rows) {
+            r.resize(width, 0);
+            table.insert(table.end(), r.begin(), r.end());
+        }
+        std::free(xcb_set_modifier_mapping_reply(
+            connection, xcb_set_modifier_mapping(connection, uint8_t(width), table.data()), nullptr));
+        Sync();
     }
 
     uint16_t ModifierState() {
