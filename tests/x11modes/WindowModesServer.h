@@ -192,9 +192,14 @@ public:
         return pid.empty() ? 0 : pid_t(pid[0]);
     }
 
-    // The window's _NET_WM_PID; the test program is ended by it.
+    // The test program is ended by its _NET_WM_PID; one that sets none by closing its connection.
     void KillOwner(xcb_window_t w) {
-        if (const pid_t pid = Pid(w); pid > 1) kill(pid, SIGTERM);
+        if (const pid_t pid = Pid(w); pid > 1) {
+            kill(pid, SIGTERM);
+        } else {
+            xcb_kill_client(c_, w);
+            xcb_flush(c_);
+        }
     }
 
 private:

@@ -147,11 +147,17 @@ TEST_F(WindowModesTest, EachModeReachesTheStartedWindow) {
         {"normal-no-activate", SW_SHOWNA, false, false, false},
         {"minimized-no-activate", SW_SHOWMINNOACTIVE, false, true, false},
     };
+    // Plain: a program that sets no _NET_WM_PID and ignores its startup identifier, as old X
+    // programs do (xcalc, xterm); found through its X client's process. Whether such a window
+    // is shown without the focus depends on who is first, the window manager or the watch, so
+    // only the end of the mode that minimises is looked at.
+    for (const bool plain : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+        if (plain && c.showCode == SW_SHOWNA) continue;
+        SCOPED_TRACE(std::string(c.title) + (plain ? " (plain)" : ""));
 
         ASSERT_TRUE(WaitUntil([&] { return probe->Focus() == anchor; })) << "the earlier window gave the focus back";
-        const xcb_window_t w = Start(c.title, c.showCode);
+        const xcb_window_t w = Start(c.title, c.showCode, plain ? "--plain" : "");
         ASSERT_NE(w, 0u);
         // The watch ends at the window it found; then the window manager has had the request.
         EXPECT_TRUE(WaitUntil([&] { return modes->ActiveWatches() == 0; }));
@@ -173,10 +179,13 @@ TEST_F(WindowModesTest, EachModeReachesTheStartedWindow) {
 
 TEST_F(WindowModesTest, WindowOfAChildMappedAfterTheStartedProcessEndedIsFound) {
     StartModes();
-    const xcb_window_t w = Start("forked", SW_SHOWMAXIMIZED, "--fork");
-    ASSERT_NE(w, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return probe->Maximized(w); }));
-    EXPECT_EQ(modes->ActiveWatches(), 0);
+    for (const char* options : {"--fork", "--fork --plain"}) {
+        SCOPED_TRACE(options);
+        const xcb_window_t w = Start(std::string("forked") + (options[6] ? "-plain" : ""), SW_SHOWMAXIMIZED, options);
+        ASSERT_NE(w, 0u);
+        EXPECT_TRUE(WaitUntil([&] { return probe->Maximized(w); }));
+        EXPECT_EQ(modes->ActiveWatches(), 0);
+    }
 }
 
 TEST_F(WindowModesTest, WatchEndsAfterItsTimeAndLeavesOtherProgramsWindowsAlone) {
