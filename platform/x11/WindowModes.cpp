@@ -146,17 +146,17 @@ WindowModeActions ActionsForShowCode(unsigned showCode) {
 
 void AdjustStartEnvironment(std::vector<std::string>& env, unsigned showCode, const std::string& startupId) {
     std::erase_if(env, [](const std::string& e) { return e.starts_with(StartupIdVariable); });
-    if (ActionsForShowCode(showCode).noActivate && !startupId.empty()) env.push_back(StartupIdVariable + startupId);
+    if (ActionsForShowCode(showCode).NoActivate && !startupId.empty()) env.push_back(StartupIdVariable + startupId);
 }
 
 bool IsProcessOrDescendant(pid_t pid, pid_t ancestor) { return Descends(pid, ancestor, 0); }
 
 struct WindowModes::Watch {
-    pid_t pid = 0;
-    unsigned long long startTime = 0;  // of the started process; 0 when it has already ended
-    WindowModeActions actions;
-    std::string startupId;
-    std::chrono::steady_clock::time_point deadline;
+    pid_t Pid = 0;
+    unsigned long long StartTime = 0;  // of the started process; 0 when it has already ended
+    WindowModeActions Actions;
+    std::string StartupId;
+    std::chrono::steady_clock::time_point Deadline;
 };
 
 WindowModes::WindowModes(std::string displayName, int watchMilliseconds)
@@ -193,7 +193,7 @@ void WindowModes::Uninstall() {
 
 std::string WindowModes::PrepareEnvironment(std::vector<std::string>& env, unsigned showCode) {
     std::string id;
-    if (ActionsForShowCode(showCode).noActivate) {
+    if (ActionsForShowCode(showCode).NoActivate) {
         // <unique>_TIME<timestamp>: the time 0 asks the window manager not to focus the window.
         id = "Zabro-" + std::to_string(getpid()) + "-" + std::to_string(++StartCounter) + "-" + HostPart() + "_TIME0";
     }
@@ -218,9 +218,9 @@ void WindowModes::SelectRootEvents() {
 
 void WindowModes::Started(pid_t pid, unsigned showCode, const std::string& startupId) {
     const WindowModeActions actions = ActionsForShowCode(showCode);
-    if (!actions.maximize && !actions.iconify && !actions.noActivate) return;
+    if (!actions.Maximize && !actions.Iconify && !actions.NoActivate) return;
     // The modes that do not activate watch at once, so no window is created unseen.
-    if (actions.noActivate && Connection && OnOwnThread()) {
+    if (actions.NoActivate && Connection && OnOwnThread()) {
         Begin(pid, actions, startupId);
         return;
     }
@@ -244,11 +244,11 @@ void WindowModes::Begin(pid_t pid, const WindowModeActions& actions, const std::
         current = ReadClientList();
     }
     auto watch = std::make_unique<Watch>();
-    watch->pid = pid;
-    if (ProcessLinks links; ReadProcessLinks(pid, links)) watch->startTime = links.startTime;
-    watch->actions = actions;
-    watch->startupId = startupId;
-    watch->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WatchMilliseconds);
+    watch->Pid = pid;
+    if (ProcessLinks links; ReadProcessLinks(pid, links)) watch->StartTime = links.startTime;
+    watch->Actions = actions;
+    watch->StartupId = startupId;
+    watch->Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WatchMilliseconds);
     Watch* added = watch.get();
     Watches.push_back(std::move(watch));
     ScheduleDeadline();
@@ -276,7 +276,7 @@ void WindowModes::ExpireWatches() {
     const auto now = std::chrono::steady_clock::now();
     std::vector<Watch*> expired;
     for (const auto& w : Watches)
-        if (w->deadline <= now) expired.push_back(w.get());
+        if (w->Deadline <= now) expired.push_back(w.get());
     for (Watch* w : expired) Finish(w);
     if (!Watches.empty()) ScheduleDeadline();
 }
@@ -286,8 +286,8 @@ void WindowModes::ScheduleDeadline() {
         DeadlineTimer->stop();
         return;
     }
-    auto next = Watches.front()->deadline;
-    for (const auto& w : Watches) next = std::min(next, w->deadline);
+    auto next = Watches.front()->Deadline;
+    for (const auto& w : Watches) next = std::min(next, w->Deadline);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
     DeadlineTimer->start(int(std::max<long long>(0, left.count()) + 1));
 }
@@ -409,8 +409,8 @@ std::vector<xcb_window_t> WindowModes::ReadClientList() {
 WindowModes::Watch* WindowModes::OwnerOf(pid_t pid, const std::string& startupId, Watch* only) {
     for (const auto& w : Watches) {
         if (only && w.get() != only) continue;
-        const bool byPid = pid > 0 && Descends(pid, w->pid, w->startTime);
-        const bool byId = !w->startupId.empty() && startupId == w->startupId;
+        const bool byPid = pid > 0 && Descends(pid, w->Pid, w->StartTime);
+        const bool byId = !w->StartupId.empty() && startupId == w->StartupId;
         if (byPid || byId) return w.get();
     }
     return nullptr;
@@ -422,7 +422,7 @@ void WindowModes::WindowCreated(xcb_window_t window) {
     // time 0 asks. The window manager reads it as soon as the program maps the window, often
     // in the same breath as creating it, so the window gets the time 0 at once, and only then
     // is it asked whose it is: another program's window gets its own time back.
-    if (!HasClientIds || std::none_of(Watches.begin(), Watches.end(), [](const auto& w) { return w->actions.noActivate; }))
+    if (!HasClientIds || std::none_of(Watches.begin(), Watches.end(), [](const auto& w) { return w->Actions.NoActivate; }))
         return;
     const auto oldTime = xcb_get_property(Connection, 0, window, AtomUserTime, XCB_ATOM_CARDINAL, 0, 1);
     const uint32_t never = 0;
@@ -432,7 +432,7 @@ void WindowModes::WindowCreated(xcb_window_t window) {
     uint32_t time = 0;
     const bool hadTime = FirstCardinal(GetProperty(Connection, oldTime), time);
     Watch* owner = OwnerOf(ClientPid(Connection, client), {}, nullptr);
-    if (owner && owner->actions.noActivate) return;
+    if (owner && owner->Actions.NoActivate) return;
     if (hadTime)
         xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, window, AtomUserTime, XCB_ATOM_CARDINAL, 32, 1, &time);
     else
@@ -444,7 +444,7 @@ void WindowModes::CheckWindows(const std::vector<xcb_window_t>& windows, Watch* 
     if (windows.empty() || Watches.empty()) return;
     bool wantStartupIds = false;
     for (const auto& w : Watches)
-        if ((!only || w.get() == only) && !w->startupId.empty()) wantStartupIds = true;
+        if ((!only || w.get() == only) && !w->StartupId.empty()) wantStartupIds = true;
 
     // All requests first, then the replies: one round trip for the whole list.
     std::vector<xcb_res_query_client_ids_cookie_t> clientCookies;
@@ -475,14 +475,14 @@ void WindowModes::CheckWindows(const std::vector<xcb_window_t>& windows, Watch* 
             matches.emplace_back(windows[i], owner);
     }
     for (const auto& [window, watch] : matches) {
-        Apply(window, watch->actions);
+        Apply(window, watch->Actions);
         Finish(watch);
     }
 }
 
 void WindowModes::Apply(xcb_window_t window, const WindowModeActions& actions) {
-    if (actions.maximize) SendToRoot(window, AtomWmState, {NetWmStateAdd, AtomMaxVert, AtomMaxHorz, SourcePager, 0});
-    if (actions.iconify) SendToRoot(window, AtomChangeState, {IconicState, 0, 0, 0, 0});
+    if (actions.Maximize) SendToRoot(window, AtomWmState, {NetWmStateAdd, AtomMaxVert, AtomMaxHorz, SourcePager, 0});
+    if (actions.Iconify) SendToRoot(window, AtomChangeState, {IconicState, 0, 0, 0, 0});
     xcb_flush(Connection);
 }
 

@@ -33,9 +33,9 @@ void InstallWindowModes();
 
 // What a show code asks of the started program's window.
 struct WindowModeActions {
-    bool maximize = false;
-    bool iconify = false;
-    bool noActivate = false;
+    bool Maximize = false;
+    bool Iconify = false;
+    bool NoActivate = false;
 };
 WindowModeActions ActionsForShowCode(unsigned showCode);
 
