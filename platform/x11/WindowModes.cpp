@@ -204,6 +204,7 @@ std::string WindowModes::PrepareEnvironment(std::vector<std::string>& env, unsig
     if (!id.empty() && OnOwnThread() && (Connection || Connect())) {
         SelectRootEvents();
         OwnReply(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+        QueueDisconnect();  // when the start fails, nothing is left watching
     }
     return id;
 }
