@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -186,37 +188,47 @@ TEST_F(X11HotKeyRegistrarTest, HeldCombinationIsOnePress) {
 
 TEST_F(X11HotKeyRegistrarTest, NoPressIsLost) {
     ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
-    const xcb_keycode_t ctrl = client->Keycode(XK_Control_L), alt = client->Keycode(XK_Alt_L),
-                        a = client->Keycode(XK_a);
     constexpr int Presses = 300;
-    // All at once, so the releases come while the grab of their press still holds the keyboard;
-    // and one by one, each handled before the next, so they come after the grab is given back.
-    for (const bool oneByOne : {false, true}) {
+    // All at once before the registrar looks; one by one, each handled before the next; and
+    // from another client while the registrar handles them, as a fast typist's presses come:
+    // then releases fall both inside and outside the grab of their press.
+    enum class Pace { AllAtOnce, OneByOne, Meanwhile };
+    for (const Pace pace : {Pace::AllAtOnce, Pace::OneByOne, Pace::Meanwhile}) {
         for (const bool modifiersHeld : {false, true}) {
-            const std::vector<int> seen = Seen([&] {
-                if (modifiersHeld) {
-                    client->Key(ctrl, true);
-                    client->Key(alt, true);
-                }
+            const auto presses = [&](X11TestClient& keyboard, const std::function<void(int)>& after) {
+                const xcb_keycode_t ctrl = keyboard.Keycode(XK_Control_L), alt = keyboard.Keycode(XK_Alt_L),
+                                    a = keyboard.Keycode(XK_a);
                 for (int i = 0; i < Presses; ++i) {
-                    if (!modifiersHeld) {
-                        client->Key(ctrl, true);
-                        client->Key(alt, true);
+                    if (!modifiersHeld || i == 0) {
+                        keyboard.Key(ctrl, true);
+                        keyboard.Key(alt, true);
                     }
-                    client->Key(a, true);
-                    client->Key(a, false);
-                    if (!modifiersHeld) {
-                        client->Key(alt, false);
-                        client->Key(ctrl, false);
+                    keyboard.Key(a, true);
+                    keyboard.Key(a, false);
+                    if (!modifiersHeld || i == Presses - 1) {
+                        keyboard.Key(alt, false);
+                        keyboard.Key(ctrl, false);
                     }
-                    if (oneByOne) WaitUntil([&] { return int(pressed.size()) > i; }, 1000);
+                    after(i);
                 }
-                if (modifiersHeld) {
-                    client->Key(alt, false);
-                    client->Key(ctrl, false);
+            };
+            const std::vector<int> seen = Seen([&] {
+                if (pace == Pace::Meanwhile) {
+                    std::atomic<bool> done = false;
+                    std::thread typist([&] {
+                        X11TestClient keyboard(server.Display());
+                        presses(keyboard, [](int) {});
+                        done = true;
+                    });
+                    WaitUntil([&] { return done.load(); }, 30000);
+                    typist.join();
+                } else {
+                    presses(*client, [&](int i) {
+                        if (pace == Pace::OneByOne) WaitUntil([&] { return int(pressed.size()) > i; }, 1000);
+                    });
                 }
             });
-            EXPECT_EQ(int(seen.size()), Presses) << "one by one " << oneByOne << ", modifiers held " << modifiersHeld;
+            EXPECT_EQ(int(seen.size()), Presses) << "pace " << int(pace) << ", modifiers held " << modifiersHeld;
         }
     }
 }
