@@ -64,9 +64,9 @@ bool FirstCardinal(const PropertyReply& reply, uint32_t& value) {
 }
 
 struct ProcessLinks {
-    pid_t parent = 0;
-    pid_t session = 0;
-    unsigned long long startTime = 0;  // clock ticks after boot
+    pid_t Parent = 0;
+    pid_t Session = 0;
+    unsigned long long StartTime = 0;  // clock ticks after boot
 };
 
 // Parent, session and start of a process from /proc/<pid>/stat; false when it is gone.
@@ -90,9 +90,9 @@ bool ReadProcessLinks(pid_t pid, ProcessLinks& links) {
         if (end == p) return false;
         p = end;
     }
-    links.parent = pid_t(fields[0]);
-    links.session = pid_t(fields[2]);
-    links.startTime = fields[18];
+    links.Parent = pid_t(fields[0]);
+    links.Session = pid_t(fields[2]);
+    links.StartTime = fields[18];
     return true;
 }
 
@@ -103,12 +103,12 @@ bool Descends(pid_t pid, pid_t ancestor, unsigned long long ancestorStart) {
     if (pid == ancestor) return true;
     ProcessLinks links;
     if (!ReadProcessLinks(pid, links)) return false;
-    if (links.session == ancestor) return true;
-    if (ancestorStart && links.startTime < ancestorStart) return false;
+    if (links.Session == ancestor) return true;
+    if (ancestorStart && links.StartTime < ancestorStart) return false;
     // A child that left the session: its parents, while they still run.
-    for (int depth = 0; depth < 256 && links.parent > 1; ++depth) {
-        if (links.parent == ancestor) return true;
-        if (!ReadProcessLinks(links.parent, links)) return false;
+    for (int depth = 0; depth < 256 && links.Parent > 1; ++depth) {
+        if (links.Parent == ancestor) return true;
+        if (!ReadProcessLinks(links.Parent, links)) return false;
     }
     return false;
 }
@@ -246,7 +246,7 @@ void WindowModes::Begin(pid_t pid, const WindowModeActions& actions, const std::
     }
     auto watch = std::make_unique<Watch>();
     watch->Pid = pid;
-    if (ProcessLinks links; ReadProcessLinks(pid, links)) watch->StartTime = links.startTime;
+    if (ProcessLinks links; ReadProcessLinks(pid, links)) watch->StartTime = links.StartTime;
     watch->Actions = actions;
     watch->StartupId = startupId;
     watch->Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WatchMilliseconds);

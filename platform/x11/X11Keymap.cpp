@@ -146,8 +146,8 @@ namespace {
 
 // The characters of keysyms outside Latin-1 and the Unicode range that Windows-1252 holds.
 struct KeysymChar {
-    uint32_t keysym;
-    char32_t ucs;
+    uint32_t Keysym;
+    char32_t Ucs;
 };
 constexpr KeysymChar Cp1252Extras[] = {
     {0x20ac, 0x20AC}, {0x01a9, 0x0160}, {0x01b9, 0x0161}, {0x01ae, 0x017D}, {0x01be, 0x017E},
@@ -161,7 +161,7 @@ char32_t KeysymCharacter(uint32_t keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) return keysym;
     if ((keysym & 0xff000000) == 0x01000000) return keysym & 0x00ffffff;
     for (const auto& row : Cp1252Extras)
-        if (row.keysym == keysym) return row.ucs;
+        if (row.Keysym == keysym) return row.Ucs;
     return 0;
 }
 
