@@ -286,8 +286,9 @@ void X11HotKeyRegistrar::HandleEvent(const xcb_generic_event_t* event) {
         Released(reinterpret_cast<const xcb_key_release_event_t*>(event)->detail);
         break;
     case XCB_MAPPING_NOTIFY: {
+        // With XKB the same change comes as its map event as well: one remap is enough.
         auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
-        if (mapping->request != XCB_MAPPING_POINTER) Remap();
+        if (!XkbEvent && mapping->request != XCB_MAPPING_POINTER) Remap();
         break;
     }
     case XCB_GE_GENERIC: {
