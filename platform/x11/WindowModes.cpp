@@ -367,7 +367,10 @@ bool WindowModes::WindowManagerRuns() {
     if (!FirstCardinal(rootReply, check) || !check) return false;
     auto selfReply = GetProperty(
         Connection, xcb_get_property(Connection, 0, check, AtomSupportingCheck, XCB_ATOM_WINDOW, 0, 1));
-    return FirstCardinal(selfReply, self) && self == check;
+    if (!FirstCardinal(selfReply, self) || self != check) return false;
+    // The window manager's own windows (its frames) come from the client that made this one.
+    WindowManagerClient = check & ~xcb_get_setup(Connection)->resource_id_mask;
+    return true;
 }
 
 void WindowModes::ProcessEvents() {
@@ -425,6 +428,7 @@ void WindowModes::WindowCreated(xcb_window_t window) {
     // is it asked whose it is: another program's window gets its own time back.
     if (!HasClientIds || std::none_of(Watches.begin(), Watches.end(), [](const auto& w) { return w->Actions.NoActivate; }))
         return;
+    if (WindowManagerClient && (window & ~xcb_get_setup(Connection)->resource_id_mask) == WindowManagerClient) return;
     const auto oldTime = xcb_get_property(Connection, 0, window, AtomUserTime, XCB_ATOM_CARDINAL, 0, 1);
     const uint32_t never = 0;
     xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, window, AtomUserTime, XCB_ATOM_CARDINAL, 32, 1, &never);

@@ -105,6 +105,7 @@ private:
     xcb_connection_t* Connection = nullptr;
     xcb_window_t Root = 0;
     bool HasClientIds = false;  // the X-Resource extension names a window's client process
+    uint32_t WindowManagerClient = 0;  // the resource base of the window manager's windows
     xcb_atom_t AtomClientList = 0, AtomWmPid = 0, AtomWmState = 0, AtomMaxVert = 0, AtomMaxHorz = 0,
                AtomChangeState = 0, AtomSupportingCheck = 0, AtomStartupId = 0, AtomUserTime = 0;
     std::unique_ptr<QSocketNotifier> Notifier;
