@@ -423,25 +423,14 @@ WindowModes::Watch* WindowModes::OwnerOf(pid_t pid, const std::string& startupId
 void WindowModes::WindowCreated(xcb_window_t window) {
     // A program that ignores its startup identifier would take the focus when its window is
     // mapped: the window tells the window manager otherwise before that, as the identifier's
-    // time 0 asks. The window manager reads it as soon as the program maps the window, often
-    // in the same breath as creating it, so the window gets the time 0 at once, and only then
-    // is it asked whose it is: another program's window gets its own time back.
+    // time 0 asks. Only the client's process can tell whose window it is this early.
     if (!HasClientIds || std::none_of(Watches.begin(), Watches.end(), [](const auto& w) { return w->Actions.NoActivate; }))
         return;
     if (WindowManagerClient && (window & ~xcb_get_setup(Connection)->resource_id_mask) == WindowManagerClient) return;
-    const auto oldTime = xcb_get_property(Connection, 0, window, AtomUserTime, XCB_ATOM_CARDINAL, 0, 1);
+    Watch* owner = OwnerOf(ClientPid(Connection, AskClientPid(Connection, window)), {}, nullptr);
+    if (!owner || !owner->Actions.NoActivate) return;
     const uint32_t never = 0;
     xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, window, AtomUserTime, XCB_ATOM_CARDINAL, 32, 1, &never);
-    const auto client = AskClientPid(Connection, window);
-    xcb_flush(Connection);
-    uint32_t time = 0;
-    const bool hadTime = FirstCardinal(GetProperty(Connection, oldTime), time);
-    Watch* owner = OwnerOf(ClientPid(Connection, client), {}, nullptr);
-    if (owner && owner->Actions.NoActivate) return;
-    if (hadTime)
-        xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, window, AtomUserTime, XCB_ATOM_CARDINAL, 32, 1, &time);
-    else
-        xcb_delete_property(Connection, window, AtomUserTime);
     xcb_flush(Connection);
 }
 

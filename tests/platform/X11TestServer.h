@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -222,13 +223,16 @@ private:
 };
 
 // Runs the event loop until the condition holds or the time is up.
+// The loop waits for events as a program's does, so a socket notifier fires as soon as its
+// connection has something (a tick wakes it to look at the condition again).
 inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(2);
     while (!done()) {
         if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(1000);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -21,10 +21,7 @@ const std::string TestApp = WINDOW_MODES_TESTAPP;
 void RunEvents(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(1000);
-    }
+    WaitUntil([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
 }
 
 bool HasStartupId(const std::vector<std::string>& env, std::string* value = nullptr) {
@@ -149,8 +146,8 @@ TEST_F(WindowModesTest, EachModeReachesTheStartedWindow) {
     };
     // Plain: a program that sets no _NET_WM_PID and ignores its startup identifier, as old X
     // programs do (xcalc, xterm); found through its X client's process. Whether such a window
-    // is shown without the focus depends on who is first, the window manager or the watch, so
-    // only the end of the mode that minimises is looked at.
+    // is shown without the focus depends on who is first, the window manager or the watch
+    // (the watch nearly always is), so only the end of the mode that minimises is looked at.
     for (const bool plain : {false, true})
     for (const Case& c : cases) {
         if (plain && c.showCode == SW_SHOWNA) continue;
