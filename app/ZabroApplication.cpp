@@ -12,7 +12,7 @@
 #include "messages/Messages.h"
 #include "platform/WindowModes.h"
 #include "persist/Persist.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 
 #include <QApplication>
 

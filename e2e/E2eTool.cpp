@@ -1,10 +1,12 @@
 // The end-to-end tests' X client: holds a key combination as another program would, tells
 // whether a combination is free, shows the modifier state, binds a key to a modifier, and
-// takes screenshots.
+// takes screenshots, watches the focus, locks a layout group and taps keys by keycode.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+
+// After Qt's headers: Xlib's macros (Bool, Status …) would clash with them.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -14,26 +16,27 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 int Usage() {
-    std::fputs("usage: zabro-e2e grab MODS KEYSYM   hold the combination until killed (prints \"ready\")\n"
-               "       zabro-e2e free MODS KEYSYM   exit 0 when the combination can be grabbed\n"
-               "       zabro-e2e state              print the modifier state of the keyboard\n"
-               "       zabro-e2e bind MODBIT KEYSYM add the key to modifier MODBIT (0-7)\n"
-               "       zabro-e2e shot WINDOW FILE   save a screenshot of a window (0: the screen)\n"
-               "       zabro-e2e focus-watch WINDOW print \"lost\" whenever WINDOW loses the focus (\"ready\" first)\n"
-               "       zabro-e2e lock-group GROUP   lock the keyboard's layout group (0: the first)\n"
-               "       zabro-e2e tap MODS KEYCODE   press and release a key by its keycode, MODS held\n"
-               "MODS: X modifier bits (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16 ...).\n",
-               stderr);
+    std::fputs(
+        "usage: zabro-e2e grab MODS KEYSYM   hold the combination until killed (prints \"ready\")\n"
+        "       zabro-e2e free MODS KEYSYM   exit 0 when the combination can be grabbed\n"
+        "       zabro-e2e state              print the modifier state of the keyboard\n"
+        "       zabro-e2e bind MODBIT KEYSYM add the key to modifier MODBIT (0-7)\n"
+        "       zabro-e2e shot WINDOW FILE   save a screenshot of a window (0: the screen)\n"
+        "       zabro-e2e focus-watch WINDOW print \"lost\" whenever WINDOW loses the focus (\"ready\" first)\n"
+        "       zabro-e2e lock-group GROUP   lock the keyboard's layout group (0: the first)\n"
+        "       zabro-e2e tap MODS KEYCODE   press and release a key by its keycode, MODS held\n"
+        "MODS: X modifier bits (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16 ...).\n",
+        stderr);
     return 2;
 }
 
@@ -52,8 +55,8 @@ struct Connection {
         const KeySym keysym = XStringToKeysym(name);
         const xcb_setup_t* setup = xcb_get_setup(c);
         const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto* reply = xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+        auto* reply =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
         std::vector<xcb_keycode_t> codes;
         if (!reply || keysym == NoSymbol) return codes;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
@@ -121,8 +124,8 @@ int main(int argc, char** argv) {
         if (slot < 0) return 1;
         table[bit * per + slot] = codes.front();
         for (;;) {
-            auto* reply = xcb_set_modifier_mapping_reply(
-                x.c, xcb_set_modifier_mapping(x.c, uint8_t(per), table.data()), nullptr);
+            auto* reply =
+                xcb_set_modifier_mapping_reply(x.c, xcb_set_modifier_mapping(x.c, uint8_t(per), table.data()), nullptr);
             const int status = reply ? int(reply->status) : int(XCB_MAPPING_STATUS_FAILURE);
             std::free(reply);
             if (status != XCB_MAPPING_STATUS_BUSY) return status == XCB_MAPPING_STATUS_SUCCESS ? 0 : 1;

@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr uint32_t IconicState = 3;            // ICCCM WM_CHANGE_STATE
-constexpr uint32_t NetWmStateAdd = 1;          // _NET_WM_STATE action
-constexpr uint32_t SourcePager = 2;            // EWMH source indication: on the user's behalf
+constexpr uint32_t IconicState = 3;    // ICCCM WM_CHANGE_STATE
+constexpr uint32_t NetWmStateAdd = 1;  // _NET_WM_STATE action
+constexpr uint32_t SourcePager = 2;    // EWMH source indication: on the user's behalf
 const char StartupIdVariable[] = "DESKTOP_STARTUP_ID=";
 
 // The startup identifier the environment hook gave the start that is under way on this
@@ -82,7 +82,7 @@ bool ReadProcessLinks(pid_t pid, ProcessLinks& links) {
     // The command name in brackets may hold blanks and brackets: the fields follow the last ')'.
     const char* p = std::strrchr(buffer, ')');
     if (!p || p[1] != ' ' || !p[2]) return false;
-    p += 3;  // past ") " and the state letter
+    p += 3;                              // past ") " and the state letter
     unsigned long long fields[20] = {};  // the fields from the parent (4th) to the start time (22nd)
     for (unsigned long long& field : fields) {
         char* end = nullptr;
@@ -323,8 +323,10 @@ bool WindowModes::Connect() {
     // Client identifiers came with version 1.2 of the extension.
     HasClientIds = false;
     if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(Connection, &xcb_res_id); ext && ext->present) {
-        auto version = OwnReply(xcb_res_query_version_reply(Connection, xcb_res_query_version(Connection, 1, 2), nullptr));
-        HasClientIds = version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+        auto version =
+            OwnReply(xcb_res_query_version_reply(Connection, xcb_res_query_version(Connection, 1, 2), nullptr));
+        HasClientIds =
+            version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
     }
     Notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(Connection), QSocketNotifier::Read);
     QObject::connect(Notifier.get(), &QSocketNotifier::activated, Context.get(), [this] { ProcessEvents(); });
@@ -362,11 +364,11 @@ void WindowModes::Disconnect() {
 bool WindowModes::WindowManagerRuns() {
     // EWMH: the root names a window that names itself.
     uint32_t check = 0, self = 0;
-    auto rootReply = GetProperty(
-        Connection, xcb_get_property(Connection, 0, Root, AtomSupportingCheck, XCB_ATOM_WINDOW, 0, 1));
+    auto rootReply =
+        GetProperty(Connection, xcb_get_property(Connection, 0, Root, AtomSupportingCheck, XCB_ATOM_WINDOW, 0, 1));
     if (!FirstCardinal(rootReply, check) || !check) return false;
-    auto selfReply = GetProperty(
-        Connection, xcb_get_property(Connection, 0, check, AtomSupportingCheck, XCB_ATOM_WINDOW, 0, 1));
+    auto selfReply =
+        GetProperty(Connection, xcb_get_property(Connection, 0, check, AtomSupportingCheck, XCB_ATOM_WINDOW, 0, 1));
     if (!FirstCardinal(selfReply, self) || self != check) return false;
     // The window manager's own windows (its frames) come from the client that made this one.
     WindowManagerClient = check & ~xcb_get_setup(Connection)->resource_id_mask;
@@ -403,8 +405,8 @@ void WindowModes::ProcessEvents() {
 }
 
 std::vector<xcb_window_t> WindowModes::ReadClientList() {
-    auto reply = GetProperty(
-        Connection, xcb_get_property(Connection, 0, Root, AtomClientList, XCB_ATOM_WINDOW, 0, 1 << 16));
+    auto reply =
+        GetProperty(Connection, xcb_get_property(Connection, 0, Root, AtomClientList, XCB_ATOM_WINDOW, 0, 1 << 16));
     if (!reply || reply->format != 32) return {};
     const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     return std::vector<xcb_window_t>(windows, windows + xcb_get_property_value_length(reply.get()) / 4);
@@ -424,7 +426,8 @@ void WindowModes::WindowCreated(xcb_window_t window) {
     // A program that ignores its startup identifier would take the focus when its window is
     // mapped: the window tells the window manager otherwise before that, as the identifier's
     // time 0 asks. Only the client's process can tell whose window it is this early.
-    if (!HasClientIds || std::none_of(Watches.begin(), Watches.end(), [](const auto& w) { return w->Actions.NoActivate; }))
+    if (!HasClientIds ||
+        std::none_of(Watches.begin(), Watches.end(), [](const auto& w) { return w->Actions.NoActivate; }))
         return;
     if (WindowManagerClient && (window & ~xcb_get_setup(Connection)->resource_id_mask) == WindowManagerClient) return;
     Watch* owner = OwnerOf(ClientPid(Connection, AskClientPid(Connection, window)), {}, nullptr);

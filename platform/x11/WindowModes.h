@@ -99,12 +99,12 @@ private:
     int WatchMilliseconds;
     std::atomic<unsigned> StartCounter = 0;
     bool Installed = false;
-    std::unique_ptr<QObject> Context;  // receiver of the queued calls; they die with it
+    std::unique_ptr<QObject> Context;       // receiver of the queued calls; they die with it
     std::unique_ptr<QTimer> DeadlineTimer;  // runs only while a watch does, for the nearest end
 
     xcb_connection_t* Connection = nullptr;
     xcb_window_t Root = 0;
-    bool HasClientIds = false;  // the X-Resource extension names a window's client process
+    bool HasClientIds = false;         // the X-Resource extension names a window's client process
     uint32_t WindowManagerClient = 0;  // the resource base of the window manager's windows
     xcb_atom_t AtomClientList = 0, AtomWmPid = 0, AtomWmState = 0, AtomMaxVert = 0, AtomMaxHorz = 0,
                AtomChangeState = 0, AtomSupportingCheck = 0, AtomStartupId = 0, AtomUserTime = 0;

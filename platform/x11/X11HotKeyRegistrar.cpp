@@ -31,8 +31,8 @@ public:
         if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget()) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->nativeScanCode() != 0 && key->nativeScanCode() <= 255 &&
-                Registrar.HandleOwnKeyPress(xcb_keycode_t(key->nativeScanCode()),
-                                            uint16_t(key->nativeModifiers()), key->isAutoRepeat()))
+                Registrar.HandleOwnKeyPress(xcb_keycode_t(key->nativeScanCode()), uint16_t(key->nativeModifiers()),
+                                            key->isAutoRepeat()))
                 return true;
         }
         return QObject::eventFilter(watched, event);
@@ -82,9 +82,7 @@ X11HotKeyRegistrar::~X11HotKeyRegistrar() {
     xcb_disconnect(Connection);
 }
 
-bool X11HotKeyRegistrar::Connected() const {
-    return Connection && Root && !xcb_connection_has_error(Connection);
-}
+bool X11HotKeyRegistrar::Connected() const { return Connection && Root && !xcb_connection_has_error(Connection); }
 
 void X11HotKeyRegistrar::SetUpXkb() {
     // With XKB in use on a connection, the server tells it of keymap changes through XKB's own
@@ -98,16 +96,16 @@ void X11HotKeyRegistrar::SetUpXkb() {
     xcb_xkb_select_events_details_t details{};
     details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
     details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-    if (auto error = OwnReply(xcb_request_check(
-            Connection, xcb_xkb_select_events_aux_checked(Connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, 0,
-                                                          mapParts, mapParts, &details))))
+    if (auto error = OwnReply(
+            xcb_request_check(Connection, xcb_xkb_select_events_aux_checked(Connection, XCB_XKB_ID_USE_CORE_KBD, events,
+                                                                            0, 0, mapParts, mapParts, &details))))
         return;
     // A held key repeats its press alone, without a release in between that would make the
     // next repeat look like a new press.
     const uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     OwnReply(xcb_xkb_per_client_flags_reply(
-        Connection,
-        xcb_xkb_per_client_flags(Connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0), nullptr));
+        Connection, xcb_xkb_per_client_flags(Connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
+        nullptr));
     XkbEvent = firstEvent;
 }
 
@@ -117,8 +115,8 @@ void X11HotKeyRegistrar::SetUpRawKeyReleases() {
     // go. (While our own grab holds the keyboard they do not come; the core release does.)
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(Connection, &xcb_input_id);
     if (!ext || !ext->present) return;
-    auto version = OwnReply(
-        xcb_input_xi_query_version_reply(Connection, xcb_input_xi_query_version(Connection, 2, 2), nullptr));
+    auto version =
+        OwnReply(xcb_input_xi_query_version_reply(Connection, xcb_input_xi_query_version(Connection, 2, 2), nullptr));
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) return;
 
     struct {
@@ -161,8 +159,7 @@ bool X11HotKeyRegistrar::ConflictsWithOthers(int id, const Entry& entry) const {
         if (other.Modifiers == entry.Modifiers && other.Key == entry.Key) return true;
         if (other.ModMask != entry.ModMask || other.Grabs.empty()) continue;
         for (xcb_keycode_t keycode : entry.Keycodes)
-            if (std::find(other.Keycodes.begin(), other.Keycodes.end(), keycode) != other.Keycodes.end())
-                return true;
+            if (std::find(other.Keycodes.begin(), other.Keycodes.end(), keycode) != other.Keycodes.end()) return true;
     }
     return false;
 }
@@ -174,8 +171,8 @@ bool X11HotKeyRegistrar::GrabAll(Entry& entry) {
     std::vector<xcb_void_cookie_t> cookies;
     cookies.reserve(wanted.size());
     for (const auto& [keycode, state] : wanted)
-        cookies.push_back(xcb_grab_key_checked(Connection, 1, Root, state, keycode,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(
+            xcb_grab_key_checked(Connection, 1, Root, state, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     std::vector<Grab> made;
     bool failed = wanted.empty();
     for (size_t i = 0; i < cookies.size(); ++i) {
@@ -255,7 +252,8 @@ void X11HotKeyRegistrar::ScheduleQueuedEvents() {
     // notifier does not see them; handle them from the event loop, not inside this call.
     if (DrainScheduled || !Context) return;
     DrainScheduled = true;
-    QMetaObject::invokeMethod(Context.get(), [this] { ProcessEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        Context.get(), [this] { ProcessEvents(); }, Qt::QueuedConnection);
 }
 
 void X11HotKeyRegistrar::ProcessEvents() {
@@ -279,9 +277,7 @@ void X11HotKeyRegistrar::HandleEvent(const xcb_generic_event_t* event) {
     switch (type) {
     case 0:  // an error of an unchecked request (an ungrab): nothing to do
         break;
-    case XCB_KEY_PRESS:
-        HandleKeyPress(reinterpret_cast<const xcb_key_press_event_t*>(event));
-        break;
+    case XCB_KEY_PRESS: HandleKeyPress(reinterpret_cast<const xcb_key_press_event_t*>(event)); break;
     case XCB_KEY_RELEASE:  // a release while our grab still held the keyboard
         Released(reinterpret_cast<const xcb_key_release_event_t*>(event)->detail);
         break;
@@ -297,8 +293,7 @@ void X11HotKeyRegistrar::HandleEvent(const xcb_generic_event_t* event) {
             Released(xcb_keycode_t(raw->detail));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -42,9 +42,9 @@ private:
     struct Entry {
         unsigned Modifiers = 0;
         unsigned Key = 0;
-        uint16_t ModMask = 0;           // X modifier bits of Shift/Ctrl/Alt/Super
+        uint16_t ModMask = 0;  // X modifier bits of Shift/Ctrl/Alt/Super
         std::vector<xcb_keycode_t> Keycodes;
-        std::vector<Grab> Grabs;        // held now; empty when the mapping left none to grab
+        std::vector<Grab> Grabs;  // held now; empty when the mapping left none to grab
     };
 
     std::vector<Grab> GrabsFor(const Entry& entry) const;

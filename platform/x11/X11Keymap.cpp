@@ -59,7 +59,8 @@ X11Keymap X11Keymap::FromXkb(xcb_connection_t* connection) {
     keymap.PerKeycode = XkbLevels * XkbGroups;
     keymap.Keysyms.assign(size_t(last - first + 1) * keymap.PerKeycode, 0);
     for (xkb_keycode_t code = first; code <= last; ++code) {
-        const xkb_layout_index_t groups = std::min<xkb_layout_index_t>(xkb_keymap_num_layouts_for_key(xkb.get(), code), XkbGroups);
+        const xkb_layout_index_t groups =
+            std::min<xkb_layout_index_t>(xkb_keymap_num_layouts_for_key(xkb.get(), code), XkbGroups);
         for (xkb_layout_index_t group = 0; group < groups; ++group) {
             const xkb_level_index_t levels =
                 std::min<xkb_level_index_t>(xkb_keymap_num_levels_for_key(xkb.get(), code, group), XkbLevels);
@@ -94,15 +95,13 @@ uint32_t X11Keymap::Keysym(xcb_keycode_t keycode, int column) const {
 uint32_t X11Keymap::KeyKeysym(xcb_keycode_t keycode) const {
     const uint32_t first = Keysym(keycode, 0);
     const uint32_t second = Keysym(keycode, 1);
-    const bool keypadDigit = (second >= XK_KP_0 && second <= XK_KP_9) || second == XK_KP_Decimal ||
-                             second == XK_KP_Separator;
+    const bool keypadDigit =
+        (second >= XK_KP_0 && second <= XK_KP_9) || second == XK_KP_Decimal || second == XK_KP_Separator;
     if (first >= XK_KP_Space && first <= XK_KP_Equal && keypadDigit) return second;
     return first;
 }
 
-unsigned X11Keymap::VirtualKeyOf(xcb_keycode_t keycode) const {
-    return VirtualKeyFromKeysym(KeyKeysym(keycode));
-}
+unsigned X11Keymap::VirtualKeyOf(xcb_keycode_t keycode) const { return VirtualKeyFromKeysym(KeyKeysym(keycode)); }
 
 std::vector<xcb_keycode_t> X11Keymap::KeycodesOf(unsigned vk) const {
     std::vector<xcb_keycode_t> found;
@@ -150,11 +149,10 @@ struct KeysymChar {
     char32_t Ucs;
 };
 constexpr KeysymChar Cp1252Extras[] = {
-    {0x20ac, 0x20AC}, {0x01a9, 0x0160}, {0x01b9, 0x0161}, {0x01ae, 0x017D}, {0x01be, 0x017E},
-    {0x13bc, 0x0152}, {0x13bd, 0x0153}, {0x13be, 0x0178}, {0x08f6, 0x0192}, {0x0afd, 0x201A},
-    {0x0afe, 0x201E}, {0x0ad0, 0x2018}, {0x0ad1, 0x2019}, {0x0ad2, 0x201C}, {0x0ad3, 0x201D},
-    {0x0ae6, 0x2022}, {0x0aa9, 0x2013}, {0x0aaa, 0x2014}, {0x0aae, 0x2026}, {0x0af1, 0x2020},
-    {0x0af2, 0x2021}, {0x0ac9, 0x2122}, {0x0ad5, 0x2030},
+    {0x20ac, 0x20AC}, {0x01a9, 0x0160}, {0x01b9, 0x0161}, {0x01ae, 0x017D}, {0x01be, 0x017E}, {0x13bc, 0x0152},
+    {0x13bd, 0x0153}, {0x13be, 0x0178}, {0x08f6, 0x0192}, {0x0afd, 0x201A}, {0x0afe, 0x201E}, {0x0ad0, 0x2018},
+    {0x0ad1, 0x2019}, {0x0ad2, 0x201C}, {0x0ad3, 0x201D}, {0x0ae6, 0x2022}, {0x0aa9, 0x2013}, {0x0aaa, 0x2014},
+    {0x0aae, 0x2026}, {0x0af1, 0x2020}, {0x0af2, 0x2021}, {0x0ac9, 0x2122}, {0x0ad5, 0x2030},
 };
 
 char32_t KeysymCharacter(uint32_t keysym) {

@@ -42,8 +42,8 @@ private:
 
     // The current owner, with its destruction watched.
     xcb_window_t WatchOwner() {
-        auto reply =
-            OwnReply(xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Selection), nullptr));
+        auto reply = OwnReply(
+            xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Selection), nullptr));
         const xcb_window_t owner = reply ? reply->owner : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
         if (owner != XCB_WINDOW_NONE) {
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -34,11 +34,11 @@ TEST(ShortCutText, FixedKeyNames) {
         unsigned key;
         const char* name;  // UTF-8
     } table[] = {
-        {0x08, "Rück"},    {0x09, "Tab"},        {0x0D, "Enter"},  {0x1B, "Esc"},       {0x20, "Leertaste"},
-        {0x21, "BildAuf"}, {0x22, "BildAb"},     {0x23, "Ende"},   {0x24, "Pos1"},      {0x25, "Linksbündig"},
-        {0x26, "Nach oben"}, {0x27, "Rechts"},   {0x28, "Nach unten"}, {0x2D, "Einfg"}, {0x2E, "Entf"},
-        {0x30, "0"},       {0x39, "9"},          {0x41, "A"},      {0x5A, "Z"},         {0x60, "0"},
-        {0x65, "5"},       {0x69, "9"},          {0x70, "F1"},     {0x79, "F10"},       {0x87, "F24"},
+        {0x08, "Rück"},      {0x09, "Tab"},    {0x0D, "Enter"},      {0x1B, "Esc"},   {0x20, "Leertaste"},
+        {0x21, "BildAuf"},   {0x22, "BildAb"}, {0x23, "Ende"},       {0x24, "Pos1"},  {0x25, "Linksbündig"},
+        {0x26, "Nach oben"}, {0x27, "Rechts"}, {0x28, "Nach unten"}, {0x2D, "Einfg"}, {0x2E, "Entf"},
+        {0x30, "0"},         {0x39, "9"},      {0x41, "A"},          {0x5A, "Z"},     {0x60, "0"},
+        {0x65, "5"},         {0x69, "9"},      {0x70, "F1"},         {0x79, "F10"},   {0x87, "F24"},
     };
     for (const auto& entry : table) {
         EXPECT_EQ(ShortCutText(TShortCut(entry.key)), Cp(entry.name)) << std::hex << entry.key;
