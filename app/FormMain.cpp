@@ -278,7 +278,10 @@ void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) {
     SplitShortCut(hotkey.ShortCut, key, shift);
     // Without an identifier (a full atom table) there is nothing to register under; the
     // hotkey stays reachable from the tray menu.
-    if (hotkey.Atom != 0) HotKeys->RegisterHotKey(hotkey.Atom, RegistrarModifiers(shift), key);
+    if (hotkey.Atom != 0) {
+        HotKeys->DescribeHotKey(hotkey.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+        HotKeys->RegisterHotKey(hotkey.Atom, RegistrarModifiers(shift), key);
+    }
 
     QAction* item = MenuItemOf(hotkey.ID);
     if (!item) {
