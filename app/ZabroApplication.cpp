@@ -13,6 +13,7 @@
 #include "platform/WindowModes.h"
 #include "persist/Persist.h"
 #include "platform/ErrorBox.h"
+#include "platform/QuitSignals.h"
 
 #include <QApplication>
 
@@ -84,6 +85,7 @@ int RunZabro(int argc, char** argv) {
     // lose the unsaved changes.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
+    QuitOnTerminationSignals();
     // Started programs get their window mode through the window manager (nothing off X11).
     InstallWindowModes();
     ZabroApplication zabro;

@@ -1,6 +1,6 @@
 // Presses key combinations on a KWin session through its fake-input protocol, as a keyboard
 // would: modifiers down, the key down and up, modifiers up in reverse order.
-// Usage: zabro-fake-keys COMBINATION...   (ctrl+alt+e, shift+F5, super+e)
+// Usage: zabro-fake-keys COMBINATION...   (ctrl+alt+e, shift+F5, super+e, down)
 // KWin offers the protocol to this program only with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1.
 #include "fake-input-client-protocol.h"
 
@@ -20,7 +20,6 @@ namespace {
 
 struct Globals {
     org_kde_kwin_fake_input* FakeInput = nullptr;
-    uint32_t Version = 0;
 };
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
@@ -28,7 +27,6 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4) {
         globals->FakeInput = static_cast<org_kde_kwin_fake_input*>(
             wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
-        globals->Version = version;
     }
 }
 
@@ -41,6 +39,8 @@ std::optional<uint32_t> KeyCode(std::string name) {
     static const std::map<std::string, uint32_t> Named = {
         {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT}, {"shift", KEY_LEFTSHIFT}, {"super", KEY_LEFTMETA},
         {"space", KEY_SPACE},   {"return", KEY_ENTER}, {"escape", KEY_ESC},     {"tab", KEY_TAB},
+        {"up", KEY_UP},         {"down", KEY_DOWN},    {"left", KEY_LEFT},      {"right", KEY_RIGHT},
+        {"home", KEY_HOME},     {"end", KEY_END},      {"delete", KEY_DELETE},  {"backspace", KEY_BACKSPACE},
     };
     if (auto it = Named.find(name); it != Named.end()) return it->second;
     static const uint32_t Letters[] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,

@@ -49,6 +49,15 @@ protected:
     std::vector<int> Received;
 };
 
+// What arrives for another session may come after our sentinel: wait for it.
+std::vector<int> AwaitPresses(std::vector<int>& received, size_t count) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000 && received.size() < count) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    return received;
+}
+
 // A second program with a portal session of its own.
 struct OtherClient {
     explicit OtherClient(const char* token) : Registrar(token) {
@@ -98,7 +107,7 @@ TEST_F(PortalRegistrar, ReRegisteringMovesTheCombinationAndUnregisteringFreesIt)
     EXPECT_TRUE(other.Registrar.RegisterHotKey(1, CtrlAlt, 'B'));
     EXPECT_TRUE(other.Registrar.RegisterHotKey(2, CtrlAlt, 'A'));
     EXPECT_EQ(Presses({"ctrl+alt+b", "ctrl+alt+a"}), std::vector<int>{});
-    EXPECT_EQ(other.Received, (std::vector<int>{1, 2}));
+    EXPECT_EQ(AwaitPresses(other.Received, 2), (std::vector<int>{1, 2}));
 }
 
 TEST_F(PortalRegistrar, ACombinationAnotherClientHoldsFailsAndItsPressesStayThere) {
@@ -112,7 +121,7 @@ TEST_F(PortalRegistrar, ACombinationAnotherClientHoldsFailsAndItsPressesStayTher
     EXPECT_FALSE(Registrar->RegisterHotKey(8, CtrlAlt, 'H'));
     // The portal tells every client of every press: each gets only its own session's.
     EXPECT_EQ(Presses({"ctrl+alt+h", "ctrl+alt+j"}), std::vector<int>{8});
-    EXPECT_EQ(other.Received, std::vector<int>{1});
+    EXPECT_EQ(AwaitPresses(other.Received, 1), std::vector<int>{1});
 }
 
 TEST_F(PortalRegistrar, TheEndOfARegistrarReleasesItsCombinations) {

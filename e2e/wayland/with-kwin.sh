@@ -87,7 +87,7 @@ wait_name() {
 # grant ("Operation not permitted"); a copy has none.
 cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
 # Fake input (the tests' key presses) for unlisted programs: tests only.
-KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="kwin_scripting.debug=true" \
   "$work/kwin_wayland" --virtual --width 1024 --height 768 --socket wayland-zabro >"$work/kwin.log" 2>&1 &
 pids+=($!)
 wait_name org.kde.KWin
