@@ -123,6 +123,7 @@ struct PortalHotKeyRegistrar::State {
     QString Component;  // KDE's component of our shortcuts, once the session has one
     QString SessionPath;
     int Requests = 0;
+    int Sessions = 0;
     int LockFd = -1;
     std::map<int, Entry> Entries;
     std::map<int, Label> Labels;
@@ -160,7 +161,8 @@ struct PortalHotKeyRegistrar::State {
     // A portal request: the method's reply names a request object, whose Response signal
     // carries the answer. The answer's path is known in advance, so it is listened for before
     // the call and cannot be missed.
-    std::optional<Answer> Request(const QString& method, QVariantList arguments, QVariantMap options) {
+    std::optional<Answer> Request(const QString& method, QVariantList arguments, QVariantMap options,
+                                  int answerTimeoutMs = ResponseTimeoutMs) {
         const QString token = QStringLiteral("zabro%1").arg(++Requests);
         const QString path = PortalPath + QStringLiteral("/request/") + Sender() + QLatin1Char('/') + token;
         options.insert(QStringLiteral("handle_token"), token);
@@ -186,7 +188,7 @@ struct PortalHotKeyRegistrar::State {
         std::optional<Answer> result;
         if (reply.type() == QDBusMessage::ReplyMessage) {
             std::unique_lock lock(Listener->Mutex);
-            Listener->Changed.wait_for(lock, std::chrono::milliseconds(ResponseTimeoutMs),
+            Listener->Changed.wait_for(lock, std::chrono::milliseconds(answerTimeoutMs),
                                        [&] { return Listener->Answers[path].Done; });
             if (Listener->Answers[path].Done) result = Listener->Answers[path];
         } else {
@@ -262,7 +264,11 @@ struct PortalHotKeyRegistrar::State {
     }
 
     bool OpenSession(const PortalShortcutList& shortcuts) {
-        QVariantMap options{{QStringLiteral("session_handle_token"), Token},
+        // A session's token names KDE's component of our shortcuts, so KDE's one session keeps
+        // it; elsewhere each binding is a session of its own, and object paths stay unique.
+        ++Sessions;
+        const QString token = Sessions == 1 ? Token : QStringLiteral("%1_%2").arg(Token).arg(Sessions);
+        QVariantMap options{{QStringLiteral("session_handle_token"), token},
                             {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
         const auto answer = Request(QStringLiteral("CreateSession"), {}, options);
         if (!answer || answer->Code != 0 || answer->SessionHandle.isEmpty()) {
@@ -309,24 +315,36 @@ struct PortalHotKeyRegistrar::State {
         return list;
     }
 
-    // The portal's own way: the whole list bound at once; its answer names what it bound.
+    // The portal's own way: a session binds its shortcuts once, all at once, and the answer
+    // names what it bound; so a changed list is a new session. The desktop may ask its user
+    // first: the answer may take a while.
     std::optional<Answer> Bind(const PortalShortcutList& list) {
-        if (SessionPath.isEmpty() && !OpenSession(list)) return std::nullopt;
+        CloseSession();
+        if (list.isEmpty() || !OpenSession(list)) return std::nullopt;
         return Request(QStringLiteral("BindShortcuts"),
-                       {QVariant::fromValue(QDBusObjectPath(SessionPath)), QVariant::fromValue(list), QString()}, {});
+                       {QVariant::fromValue(QDBusObjectPath(SessionPath)), QVariant::fromValue(list), QString()}, {},
+                       UserAnswerTimeoutMs);
+    }
+
+    // True when the answer has the entry bound to its combination; an answer without a list
+    // is taken at its word.
+    static bool BoundAsAsked(const Answer& answer, const Entry& entry) {
+        if (!answer.HasShortcuts) return true;
+        const auto it = answer.Triggers.find(entry.ShortcutId);
+        return it != answer.Triggers.end() &&
+               TriggerNamesCombination(it->second.toStdString(), entry.Modifiers, entry.Key);
     }
 
     bool RegisterThroughPortal(int id, const Entry& entry) {
         const auto answer = Bind(ShortcutsWith(id, &entry));
-        if (!answer || answer->Code != 0) return false;
-        if (answer->HasShortcuts) {
-            const auto it = answer->Triggers.find(entry.ShortcutId);
-            if (it == answer->Triggers.end() ||
-                !TriggerNamesCombination(it->second.toStdString(), entry.Modifiers, entry.Key))
-                return false;
+        const bool bound = answer && answer->Code == 0 && BoundAsAsked(*answer, entry);
+        if (bound) {
+            Entries[id] = entry;
+        } else {
+            // The old combination stays, in a session of its own again.
+            Bind(ShortcutsWith(id, Entries.count(id) ? &Entries[id] : nullptr));
         }
-        Entries[id] = entry;
-        return true;
+        return bound;
     }
 
     void Delivered(const QString& shortcutId) {

@@ -18,7 +18,7 @@
 class PortalHotKeyRegistrar : public HotKeyRegistrar {
 public:
     // sessionToken: names the portal session; on KDE also the component of the shortcuts in
-    // its settings. Empty: "zabro", or "zabro-<pid>" while another Zabro holds "zabro".
+    // its settings. Empty: "zabro", or "zabro_<pid>" while another Zabro holds "zabro".
     explicit PortalHotKeyRegistrar(const std::string& sessionToken = {});
     ~PortalHotKeyRegistrar() override;
     PortalHotKeyRegistrar(const PortalHotKeyRegistrar&) = delete;
@@ -36,8 +36,10 @@ public:
     // Ends every binding and the portal session (the destructor does it too).
     void ReleaseAll();
 
-    // How long a portal request may take before it counts as failed.
+    // How long a portal request may take before it counts as failed; a binding, for which the
+    // desktop may ask its user, may take longer.
     static constexpr int ResponseTimeoutMs = 5000;
+    static constexpr int UserAnswerTimeoutMs = 60000;
 
 private:
     struct State;
