@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# make install: PREFIX as configured here, DESTDIR for staging (make install DESTDIR=/tmp/stage).
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The sanitizer pass of `make test` and the fuzz targets (docs/RELIABILITY.md).
 ASAN_BUILD ?= $(BUILD)-asan
 FUZZ_BUILD ?= $(BUILD)-fuzz
@@ -12,7 +15,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
-.PHONY: deps build run test test-asan wintest fuzz-build fuzz bench package clean
+.PHONY: deps build run check test test-asan install wintest fuzz-build fuzz bench package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,6 +28,11 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	$(BUILD)/app/zabro
+
+# The quick loop: the unit and GUI tests of this build, without the end-to-end tests, the
+# package check, the sanitizer build and the Windows tests.
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|package'
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -50,6 +58,9 @@ fuzz-build: deps
 # Every fuzz target FUZZ_SECONDS long, side by side.
 fuzz: fuzz-build
 	fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: build
 	cmake --build $(BUILD) --target package

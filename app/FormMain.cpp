@@ -1,5 +1,6 @@
 #include "app/FormMain.h"
 
+#include "app/HotKeyDispatch.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/FormInfo.h"
 #include "dialogs/ProgramIcon.h"
@@ -7,9 +8,8 @@
 #include "messages/Messages.h"
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
-#include "platform/FileDialogs.h"
-#include "platform/GlobalAtoms.h"
+#include "ui/ErrorBox.h"
+#include "ui/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,14 +64,6 @@ FileDialogSettings HotKeyFileDialog(bool save) {
     return settings;
 }
 
-unsigned RegistrarModifiers(TShiftState shift) {
-    unsigned modifiers = 0;
-    if (shift & ssAlt) modifiers |= MOD_ALT;
-    if (shift & ssCtrl) modifiers |= MOD_CONTROL;
-    if (shift & ssShift) modifiers |= MOD_SHIFT;
-    return modifiers;
-}
-
 template <class Widget>
 Widget* Place(Widget* widget, int left, int top, int width, int height) {
     widget->setGeometry(left, top, width, height);
@@ -91,6 +83,8 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
     CreateTrayIcon();
     FinishCreate();
 
+    Dispatch = std::make_unique<HotKeyDispatch>(*HotKeys, *PopupMenu1,
+                                                [this](QAction* item) { Guarded([&] { PPCUserClick(item); }); });
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
     FormCreate();
 }
@@ -101,9 +95,6 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::CreateControls() {
-    const auto connectGuarded = [this](QPushButton* button, void (TFormMain::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    };
     const auto makeButton = [this](const char* text, const char* hint, int left, int top, int width) {
         auto* button = Place(new QPushButton(FromCp1252(Cp(text)), this), left, top, width, 25);
         if (hint) button->setToolTip(FromCp1252(Cp(hint)));
@@ -152,16 +143,16 @@ void TFormMain::CreateControls() {
                         BtnOpen, BtnSave, BtnSaveAs, BtnReload, BtnQuit};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    connectGuarded(BtnNew, &TFormMain::BtnNewClick);
-    connectGuarded(BtnEdit, &TFormMain::BtnEditClick);
-    connectGuarded(BtnDelete, &TFormMain::BtnDeleteClick);
-    connectGuarded(BtnViewInfo, &TFormMain::BtnViewInfoClick);
-    connectGuarded(BtnOpen, &TFormMain::BtnOpenClick);
-    connectGuarded(BtnSave, &TFormMain::BtnSaveClick);
-    connectGuarded(BtnSaveAs, &TFormMain::BtnSaveAsClick);
-    connectGuarded(BtnReload, &TFormMain::BtnReloadClick);
-    connectGuarded(BtnQuit, &TFormMain::BtnQuitClick);
-    connect(CBMinimize, &QCheckBox::clicked, this, [this] { Guarded([&] { CBMinimizeClick(); }); });
+    ConnectGuarded(BtnNew, &QPushButton::clicked, &TFormMain::BtnNewClick);
+    ConnectGuarded(BtnEdit, &QPushButton::clicked, &TFormMain::BtnEditClick);
+    ConnectGuarded(BtnDelete, &QPushButton::clicked, &TFormMain::BtnDeleteClick);
+    ConnectGuarded(BtnViewInfo, &QPushButton::clicked, &TFormMain::BtnViewInfoClick);
+    ConnectGuarded(BtnOpen, &QPushButton::clicked, &TFormMain::BtnOpenClick);
+    ConnectGuarded(BtnSave, &QPushButton::clicked, &TFormMain::BtnSaveClick);
+    ConnectGuarded(BtnSaveAs, &QPushButton::clicked, &TFormMain::BtnSaveAsClick);
+    ConnectGuarded(BtnReload, &QPushButton::clicked, &TFormMain::BtnReloadClick);
+    ConnectGuarded(BtnQuit, &QPushButton::clicked, &TFormMain::BtnQuitClick);
+    ConnectGuarded(CBMinimize, &QCheckBox::clicked, &TFormMain::CBMinimizeClick);
 }
 
 void TFormMain::CreateTrayIcon() {
@@ -175,10 +166,9 @@ void TFormMain::CreateTrayIcon() {
     bold.setBold(true);
     PPCRestore->setFont(bold);
     PopupMenu1->setDefaultAction(PPCRestore);
-    connect(PPCRestore, &QAction::triggered, this, [this] { Guarded([&] { PPCRestoreClick(); }); });
+    ConnectGuarded(PPCRestore, &QAction::triggered, &TFormMain::PPCRestoreClick);
     // Queued: the window may end, and the menu with it, while Close runs.
-    connect(PPCClose, &QAction::triggered, this, [this] { Guarded([&] { PPCCloseClick(); }); },
-            Qt::QueuedConnection);
+    ConnectGuarded(PPCClose, &QAction::triggered, &TFormMain::PPCCloseClick, Qt::QueuedConnection);
 
     TrayIcon1 = new QSystemTrayIcon(ProgramIcon(), this);
     TrayIcon1->setToolTip(QStringLiteral("Zabro"));
@@ -186,7 +176,7 @@ void TFormMain::CreateTrayIcon() {
     // second click, so a double click restores and never leaves the menu open.
     TrayClickTimer = new QTimer(this);
     TrayClickTimer->setSingleShot(true);
-    connect(TrayClickTimer, &QTimer::timeout, this, [this] { Guarded([&] { TrayIcon1Click(); }); });
+    ConnectGuarded(TrayClickTimer, &QTimer::timeout, &TFormMain::TrayIcon1Click);
     TrayHost = WatchTrayHost([this](bool available) { Guarded([&] { TrayHostChanged(available); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
@@ -265,64 +255,14 @@ void TFormMain::ShowCurrentFileName() {
     LabCurrFileName->setText(QString::fromUtf8(name).left(255));
 }
 
-// --- registration and dispatch ---
+// --- registration and dispatch (HotKeyDispatch) ---
 
-void TFormMain::RegisterHotKeyEntry(THotZabro& hotkey) {
-    hotkey.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
-    ApplyHotKeyEntry(hotkey);
-}
-
-void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) {
-    uint16_t key = 0;
-    TShiftState shift = 0;
-    SplitShortCut(hotkey.ShortCut, key, shift);
-    // Without an identifier (a full atom table) there is nothing to register under; the
-    // hotkey stays reachable from the tray menu.
-    if (hotkey.Atom != 0) {
-        HotKeys->DescribeHotKey(hotkey.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
-        HotKeys->RegisterHotKey(hotkey.Atom, RegistrarModifiers(shift), key);
-    }
-
-    QAction* item = MenuItemOf(hotkey.ID);
-    if (!item) {
-        item = PopupMenu1->addAction(QString());
-        item->setData(hotkey.ID);
-        MenuItems.insert(hotkey.ID, item);
-        connect(item, &QAction::triggered, this, [this, item] { Guarded([&] { PPCUserClick(item); }); });
-    }
-    // A name with '&' would otherwise lose it to a mnemonic.
-    item->setText(FromCp1252(hotkey.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-}
-
-void TFormMain::UnregisterHotKeyEntry(THotZabro& hotkey) {
-    if (QAction* item = MenuItemOf(hotkey.ID)) {
-        MenuItems.remove(hotkey.ID);
-        PopupMenu1->removeAction(item);
-        item->deleteLater();
-    }
-    if (hotkey.Atom != 0) {
-        HotKeys->UnregisterHotKey(hotkey.Atom);
-        GlobalDeleteAtom(hotkey.Atom);
-    }
-}
-
-void TFormMain::RegisterAllHotKeys() {
-    TIDList& list = *HotKeyFile->HotKeyList;
-    for (int32_t i = 0; i < list.Count(); ++i) RegisterHotKeyEntry(*list.AtAs<THotZabro>(i));
-}
-
-void TFormMain::UnregisterAllHotKeys() {
-    TIDList& list = *HotKeyFile->HotKeyList;
-    for (int32_t i = 0; i < list.Count(); ++i) UnregisterHotKeyEntry(*list.AtAs<THotZabro>(i));
-}
-
-void TFormMain::WMHotKey(int id) {
-    TIDList& list = *HotKeyFile->HotKeyList;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        THotZabro* hotkey = list.AtAs<THotZabro>(i);
-        if (hotkey->Atom != 0 && hotkey->Atom == id) hotkey->ExecuteHotKey();
-    }
-}
+void TFormMain::RegisterHotKeyEntry(THotZabro& hotkey) { Dispatch->RegisterHotKeyEntry(hotkey); }
+void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) { Dispatch->ApplyHotKeyEntry(hotkey); }
+void TFormMain::UnregisterHotKeyEntry(THotZabro& hotkey) { Dispatch->UnregisterHotKeyEntry(hotkey); }
+void TFormMain::RegisterAllHotKeys() { Dispatch->RegisterAllHotKeys(*HotKeyFile->HotKeyList); }
+void TFormMain::UnregisterAllHotKeys() { Dispatch->UnregisterAllHotKeys(*HotKeyFile->HotKeyList); }
+void TFormMain::WMHotKey(int id) { HotKeyDispatch::WMHotKey(*HotKeyFile->HotKeyList, id); }
 
 // --- editing ---
 
@@ -452,16 +392,7 @@ void TFormMain::BtnQuitClick() {
 
 // --- tray ---
 
-QAction* TFormMain::MenuItemOf(int32_t id) const { return MenuItems.value(id, nullptr); }
-
-void TFormMain::PPCUserClick(QAction* item) {
-    const int32_t id = item->data().toInt();
-    TIDList& list = *HotKeyFile->HotKeyList;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        THotZabro* hotkey = list.AtAs<THotZabro>(i);
-        if (hotkey->ID == id) hotkey->ExecuteHotKey();
-    }
-}
+void TFormMain::PPCUserClick(QAction* item) { HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, *item); }
 
 void TFormMain::PPCRestoreClick() { RestoreApplication(); }
 

@@ -1,16 +1,16 @@
 #pragma once
-// The main window: the list of hotkeys, the unsaved-changes mark, the file commands, the
-// registration of every hotkey with the system and the tray icon with its menu.
+// The main window: the list of hotkeys, the unsaved-changes mark, the file commands and the
+// tray icon with its menu. The registration of the hotkeys is HotKeyDispatch's.
 #include "dialogs/QuelmForm.h"
 #include "platform/HotKeyRegistrar.h"
 
-#include <QHash>
 #include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
 
 class QAction;
+class HotKeyDispatch;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -129,7 +129,6 @@ private:
     // is an activation.
     int ShowOwnForm(QDialog& form);
     void MoveToTray();
-    QAction* MenuItemOf(int32_t id) const;
     void OpenPopupMenu();
 
     std::unique_ptr<HotKeyRegistrar> HotKeys;
@@ -137,9 +136,7 @@ private:
     TFormInfo* FormInfo = nullptr;
     QTimer* TrayClickTimer = nullptr;
     std::unique_ptr<TrayHostWatch> TrayHost;
-    // The tray menu's hotkey items by their tag: there is at most one item per tag, and
-    // looking it up must not cost a walk over the menu at every registration pass.
-    QHash<int32_t, QAction*> MenuItems;
+    std::unique_ptr<HotKeyDispatch> Dispatch;
     bool LostTray = false;  // the tray went away while the window was in it
     bool FirstShown = false;
     bool InTray = false;

@@ -12,8 +12,8 @@
 #include "messages/Messages.h"
 #include "platform/WindowModes.h"
 #include "persist/Persist.h"
-#include "platform/ErrorBox.h"
 #include "platform/QuitSignals.h"
+#include "ui/ErrorBox.h"
 
 #include <QApplication>
 

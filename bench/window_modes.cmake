@@ -1,5 +1,3 @@
 # The key press to start benchmark starts the small X client of the window-modes tests.
-if(TARGET window_modes_bench AND TARGET window_modes_testapp)
-  target_compile_definitions(window_modes_bench PRIVATE WINDOW_MODES_TESTAPP="$<TARGET_FILE:window_modes_testapp>")
-  add_dependencies(window_modes_bench window_modes_testapp)
-endif()
+target_compile_definitions(window_modes_bench PRIVATE WINDOW_MODES_TESTAPP="$<TARGET_FILE:window_modes_testapp>")
+add_dependencies(window_modes_bench window_modes_testapp)

@@ -7,12 +7,7 @@ set(ZABRO_PACKAGE_MAINTAINER "Zabro developers <maintainers@zabro.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 
-if(TARGET zabro)
-  install(TARGETS zabro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET zabro-file)
-  install(TARGETS zabro-file RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS zabro zabro-file RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${packaging}/${ZABRO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/${ZABRO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -32,22 +27,20 @@ add_custom_target(zabro-man-pages ALL DEPENDS ${zabro_man_pages})
 install(FILES ${zabro_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The theme's bitmaps are the program's own icon, drawn by the same code at each size.
-if(TARGET zabro_dialogs)
-  add_executable(zabro-render-icon ${packaging}/RenderIcon.cpp)
-  target_link_libraries(zabro-render-icon PRIVATE zabro_dialogs Qt6::Gui)
-  foreach(size 32 48 128)
-    set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/zabro.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
-      # A build step, not a test: a sanitizer build's leak report on exit must not stop it.
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-              $<TARGET_FILE:zabro-render-icon> ${size} ${png}
-      DEPENDS zabro-render-icon VERBATIM)
-    list(APPEND zabro_icons ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-  endforeach()
-  add_custom_target(zabro-icons ALL DEPENDS ${zabro_icons})
-endif()
+add_executable(zabro-render-icon ${packaging}/RenderIcon.cpp)
+target_link_libraries(zabro-render-icon PRIVATE zabro_dialogs Qt6::Gui)
+foreach(size 32 48 128)
+  set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/zabro.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
+    # A build step, not a test: a sanitizer build's leak report on exit must not stop it.
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:zabro-render-icon> ${size} ${png}
+    DEPENDS zabro-render-icon VERBATIM)
+  list(APPEND zabro_icons ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(zabro-icons ALL DEPENDS ${zabro_icons})
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
@@ -81,9 +74,9 @@ include(CPack)
 
 # Builds the package into a scratch directory, unpacks it and runs what it installed.
 # A sanitizer build is no build to ship.
-if(ZABRO_TESTS AND NOT ZABRO_SANITIZE AND TARGET zabro AND TARGET zabro-file)
+if(ZABRO_TESTS AND NOT ZABRO_SANITIZE)
   add_test(NAME packaging.deb
     COMMAND ${packaging}/check-package.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-check
             ${PROJECT_VERSION} ${ZABRO_APP_ID})
-  set_tests_properties(packaging.deb PROPERTIES TIMEOUT 300)
+  set_tests_properties(packaging.deb PROPERTIES LABELS package TIMEOUT 300)
 endif()

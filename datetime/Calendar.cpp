@@ -3,8 +3,8 @@
 #include "platform/DateTimeEncoding.h"
 
 namespace {
-constexpr int32_t kCommonLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr int32_t kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+constexpr int32_t CommonLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int32_t DaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 // A date on which the single steps are plain calendar steps.
 bool WellFormed(int32_t day, int32_t month, int32_t year) {
@@ -25,7 +25,7 @@ int64_t YearLength(int32_t year) { return IsLeapYear(year) ? 366 : 365; }
 
 int32_t MonthLength(int32_t month, int32_t year) {
     if (month < 1 || month > 12) return 31;
-    return month == 2 && IsLeapYear(year) ? 29 : kCommonLengths[month - 1];
+    return month == 2 && IsLeapYear(year) ? 29 : CommonLengths[month - 1];
 }
 
 bool DateFieldsExist(int32_t day, int32_t month, int32_t year) {
@@ -42,7 +42,7 @@ int16_t SaturateInt16(int64_t value) {
 
 int32_t DayCountSince1900(int32_t day, int32_t month, int32_t year) {
     const int64_t yearStart = DaysFromCivil(year, 1, 1) - DaysFromCivil(1900, 12, 31) - 1;
-    const int32_t before = month < 1 ? 0 : month > 12 ? kDaysBefore[12] : kDaysBefore[month - 1];
+    const int32_t before = month < 1 ? 0 : month > 12 ? DaysBefore[12] : DaysBefore[month - 1];
     const int32_t leap = month > 2 && IsLeapYear(year) ? 1 : 0;
     return static_cast<int32_t>(yearStart + before + leap + day);
 }

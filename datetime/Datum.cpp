@@ -13,7 +13,7 @@
 #include "platform/ShortDateFormat.h"
 
 namespace {
-constexpr int32_t kStartOrder[3] = {0, 1, 2};
+constexpr int32_t StartOrder[3] = {0, 1, 2};
 
 std::string TwoDigits(int32_t value) {
     std::string text(value < 10 ? "0" : "");
@@ -116,7 +116,7 @@ bool TDatum::EqualTo(const TDatum& other) const {
 
 bool TDatum::Before(const TDatum& other) const {
     const TDateSortingOrder* order = UseSecondDateOrder ? SecondDateOrder.get() : FirstDateOrder.get();
-    const int32_t* indexes = order ? order->Order : kStartOrder;
+    const int32_t* indexes = order ? order->Order : StartOrder;
     for (int i = 0; i < 3; ++i) {
         const int32_t mine = GetComponent(indexes[i]);
         const int32_t theirs = other.GetComponent(indexes[i]);

@@ -4,9 +4,9 @@
 #include "dialogs/ProgramIcon.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "platform/WinExec.h"
 
 #include <QComboBox>
@@ -102,9 +102,9 @@ TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
     setTabOrder(CBExecMode, BtnOK);
     setTabOrder(BtnOK, BtnCancel);
 
-    connect(BtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { BtnOKClick(); }); });
+    ConnectGuarded(BtnOK, &QPushButton::clicked, &TFormHotKeyCommand::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(BtnBrowse, &QToolButton::clicked, this, [this] { Guarded([this] { BtnBrowseClick(); }); });
+    ConnectGuarded(BtnBrowse, &QToolButton::clicked, &TFormHotKeyCommand::BtnBrowseClick);
 
     FinishCreate();
 }

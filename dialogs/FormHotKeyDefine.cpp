@@ -8,7 +8,7 @@
 #include "messages/StandardMessages.h"
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/KeyCodes.h"
 
@@ -146,12 +146,12 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     QWidget* order[] = {TxtName, TxtKey, LBCommands, BtnNew, BtnEdit, BtnDelete, BtnOK, BtnCancel};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    connect(BtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { BtnOKClick(); }); });
+    ConnectGuarded(BtnOK, &QPushButton::clicked, &TFormHotKeyDefine::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(BtnNew, &QPushButton::clicked, this, [this] { Guarded([this] { BtnNewClick(); }); });
-    connect(BtnEdit, &QPushButton::clicked, this, [this] { Guarded([this] { BtnEditClick(); }); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { BtnDeleteClick(); }); });
-    connect(LBCommands, &QListWidget::itemDoubleClicked, this, [this] { Guarded([this] { BtnEditClick(); }); });
+    ConnectGuarded(BtnNew, &QPushButton::clicked, &TFormHotKeyDefine::BtnNewClick);
+    ConnectGuarded(BtnEdit, &QPushButton::clicked, &TFormHotKeyDefine::BtnEditClick);
+    ConnectGuarded(BtnDelete, &QPushButton::clicked, &TFormHotKeyDefine::BtnDeleteClick);
+    ConnectGuarded(LBCommands, &QListWidget::itemDoubleClicked, &TFormHotKeyDefine::BtnEditClick);
 
     FinishCreate();
 }

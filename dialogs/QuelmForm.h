@@ -4,6 +4,8 @@
 // which an OK handler decides whether its dialog may close.
 #include <QDialog>
 
+#include "ui/ErrorBox.h"
+
 #include <cstdint>
 #include <string>
 
@@ -52,6 +54,14 @@ public:
     void reject() override;
 
 protected:
+    // Connects signal of sender to the form's handler, run inside the error-box guard.
+    template <class Sender, class Signal, class Form>
+    void ConnectGuarded(Sender* sender, Signal signal, void (Form::*handler)(),
+                        Qt::ConnectionType type = Qt::AutoConnection) {
+        connect(sender, signal, this, [this, handler] { Guarded([&] { (static_cast<Form*>(this)->*handler)(); }); },
+                type);
+    }
+
     // Called by each derived constructor once its controls exist: sets the fields to their
     // initial values and places the form 20 pixels right of and below the owner's client
     // origin (at the screen's top-left corner when it would reach past the bottom or right).

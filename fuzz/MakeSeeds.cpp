@@ -11,6 +11,7 @@
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
 #include "tools/ZabroFile.h"
+#include "tests/support/HotKeyBuilders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,32 +30,17 @@ void Seed(const char* target, const std::string& name, const std::string& bytes)
 
 std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::unique_ptr<THotKeyCommand> Command(const std::string& name, const std::string& line, int32_t mode) {
-    auto command = std::make_unique<THotKeyCommand>();
-    command->Name = name;
-    command->CommandLine = line;
-    command->ExecMode = mode;
-    return command;
-}
-
-std::unique_ptr<THotZabro> HotKey(const std::string& name, TShortCut shortCut) {
-    auto hotKey = std::make_unique<THotZabro>();
-    hotKey->Name = name;
-    hotKey->ShortCut = shortCut;
-    return hotKey;
-}
-
 std::unique_ptr<THotKeyFile> SampleFile() {
     auto file = std::make_unique<THotKeyFile>();
     file->MinimizeAtStartup = true;
-    auto editor = HotKey("Editor", 0x4000 | 0x8000 | 'E');
-    editor->Commands->AddWithNewID(Command("edit", "xterm -e 'vi notes.txt'", 0));
-    editor->Commands->AddWithNewID(Command("second", "\"/usr/bin/env\" a\\ b", 2));
+    auto editor = MakeHotKey("Editor", 0x4000 | 0x8000 | 'E');
+    editor->Commands->AddWithNewID(MakeCommand("edit", "xterm -e 'vi notes.txt'", 0));
+    editor->Commands->AddWithNewID(MakeCommand("second", "\"/usr/bin/env\" a\\ b", 2));
     file->HotKeyList->AddWithNewID(std::move(editor));
-    auto umlaut = HotKey(Cp("Grüße"), 0x2000 | 0x70);  // Shift+F1
-    umlaut->Commands->AddWithNewID(Command(Cp("Bücher"), Cp("xdg-open /home/jörg"), 4));
+    auto umlaut = MakeHotKey(Cp("Grüße"), 0x2000 | 0x70);  // Shift+F1
+    umlaut->Commands->AddWithNewID(MakeCommand(Cp("Bücher"), Cp("xdg-open /home/jörg"), 4));
     file->HotKeyList->AddWithNewID(std::move(umlaut));
-    file->HotKeyList->AddWithNewID(HotKey("empty", 0));
+    file->HotKeyList->AddWithNewID(MakeHotKey("empty", 0));
     return file;
 }
 

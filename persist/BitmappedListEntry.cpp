@@ -2,6 +2,26 @@
 
 #include "persist/ObjectStream.h"
 
+namespace {
+TBitmappedListEntry::PicturesFactory Factory = nullptr;
+
+std::unique_ptr<TBitmappedListEntry::TPictures> NewPictures() { return Factory ? Factory() : nullptr; }
+}  // namespace
+
+void TBitmappedListEntry::SetPicturesFactory(PicturesFactory factory) { Factory = factory; }
+
+TBitmappedListEntry::TBitmappedListEntry() : Pictures(NewPictures()) {}
+TBitmappedListEntry::~TBitmappedListEntry() = default;
+
+void TBitmappedListEntry::ResetPictures() { Pictures = NewPictures(); }
+void TBitmappedListEntry::CopyPicturesTo(TBitmappedListEntry& target) const {
+    target.Pictures = Pictures ? Pictures->Clone() : nullptr;
+}
+const QImage* TBitmappedListEntry::GetBitmap(int index) const { return Pictures ? Pictures->Get(index) : nullptr; }
+void TBitmappedListEntry::LoadBitmap() {
+    if (Pictures) Pictures->Load(*this);
+}
+
 void TBitmappedListEntry::Store(TObjectStream& stream) const {
     TSimpleListEntry::Store(stream);
     stream.WriteInteger(100);

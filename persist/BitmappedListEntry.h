@@ -1,6 +1,7 @@
 #pragma once
 // A list entry with a picture, from a file or from the program's resources. The record holds
-// only the two names; the pictures exist where the build has Qt (BitmappedPictures.cpp).
+// only the two names; the pictures come with the widgets (ui/BitmappedPictures.cpp), so a
+// program without them, such as zabro-file, reads and writes the records without pictures.
 #include <memory>
 #include <string>
 
@@ -41,8 +42,17 @@ public:
     std::string BitmapResource;
     std::string BitmapFile;
 
+    // The pictures of one entry, made by the factory the widget library installs.
+    struct TPictures {
+        virtual ~TPictures() = default;
+        virtual std::unique_ptr<TPictures> Clone() const = 0;
+        virtual const QImage* Get(int index) const = 0;
+        virtual void Load(const TBitmappedListEntry& entry) = 0;
+    };
+    using PicturesFactory = std::unique_ptr<TPictures> (*)();
+    static void SetPicturesFactory(PicturesFactory factory);
+
 private:
-    struct TPictures;
     std::unique_ptr<TPictures> Pictures;
     void ResetPictures();
     void CopyPicturesTo(TBitmappedListEntry& target) const;

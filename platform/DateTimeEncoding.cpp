@@ -7,8 +7,8 @@
 
 namespace {
 // Day 0 of the date-time number, 30 December 1899, counted from 1 January 1970.
-constexpr int64_t kEpochOffset = -25569;
-constexpr int64_t kMSecsPerDay = 86400000;
+constexpr int64_t EpochOffset = -25569;
+constexpr int64_t MSecsPerDay = 86400000;
 
 int32_t DaysInMonth(int32_t year, int32_t month) {
     static constexpr int32_t lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -46,7 +46,7 @@ void RaiseTimeEncodeError() { throw EConvertError(Cp("Ungültiges Argument für 
 TDateTime EncodeDate(int32_t year, int32_t month, int32_t day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         RaiseDateEncodeError();
-    return static_cast<TDateTime>(DaysFromCivil(year, month, day) - kEpochOffset);
+    return static_cast<TDateTime>(DaysFromCivil(year, month, day) - EpochOffset);
 }
 
 TDateTime EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t msec) {
@@ -54,7 +54,7 @@ TDateTime EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t msec)
         msec > 999)
         RaiseTimeEncodeError();
     const int64_t ms = ((hour * 60 + minute) * 60 + second) * 1000LL + msec;
-    return static_cast<TDateTime>(ms) / kMSecsPerDay;
+    return static_cast<TDateTime>(ms) / MSecsPerDay;
 }
 
 TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
@@ -66,7 +66,7 @@ void DecodeDate(TDateTime value, int32_t& year, int32_t& month, int32_t& day) {
     // Outside 1 January 0001 to 31 December 9999, the platform's calendar.
     if (whole < -693593.0 || whole > 2958465.0) return;
     int64_t y = 0;
-    CivilFromDays(static_cast<int64_t>(whole) + kEpochOffset, y, month, day);
+    CivilFromDays(static_cast<int64_t>(whole) + EpochOffset, y, month, day);
     year = static_cast<int32_t>(y);
 }
 
@@ -74,8 +74,8 @@ void DecodeTime(TDateTime value, int32_t& hour, int32_t& minute, int32_t& second
     hour = minute = second = msec = 0;
     if (!std::isfinite(value)) return;
     const double fraction = std::fabs(value - std::trunc(value));
-    int64_t ms = std::llround(fraction * kMSecsPerDay);
-    if (ms >= kMSecsPerDay) ms = kMSecsPerDay - 1;  // a fraction just below 1 stays in its day
+    int64_t ms = std::llround(fraction * MSecsPerDay);
+    if (ms >= MSecsPerDay) ms = MSecsPerDay - 1;  // a fraction just below 1 stays in its day
     msec = static_cast<int32_t>(ms % 1000);
     ms /= 1000;
     second = static_cast<int32_t>(ms % 60);

@@ -1,20 +1,27 @@
 #include "platform/HotKeyRegistrar.h"
 
+#include "platform/KeyboardLayoutSource.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "platform/portal/PortalHotKeyRegistrar.h"
 #include "platform/x11/X11HotKeyRegistrar.h"
+#include "platform/x11/X11Keymap.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 
 namespace {
+// A program that registers hotkeys names their keys by the session's layout, read from Qt's
+// display connection; one without a GUI (zabro-file) names them by the US layout.
+[[maybe_unused]] const bool LayoutFromQt = [] {
+    SetKeyboardLayoutConnection(QtXcbConnection);
+    return true;
+}();
 
 // Hotkeys that only this process sees: the main window says so.
 class FallbackHotKeyRegistrar : public MemoryHotKeyRegistrar {
 public:
     bool SystemWide() const override { return false; }
 };
-
 }  // namespace
 
 std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {

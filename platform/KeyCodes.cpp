@@ -2,19 +2,19 @@
 
 #include <X11/keysym.h>
 
-#include <QKeyEvent>
 #include <array>
 
 namespace {
 
 struct KeysymVk {
-    uint32_t keysym;
-    unsigned vk;
+    uint32_t Keysym;
+    unsigned Vk;
 };
 
 // One row per key: the first row of a virtual key gives its keysym; further rows are other
 // keysyms of the same key (shifted letters, keypad keys without NumLock, German letters).
-constexpr KeysymVk kNamed[] = {
+// clang-format off
+constexpr KeysymVk NamedKeys[] = {
     {XK_BackSpace, 0x08}, {XK_Tab, 0x09}, {XK_ISO_Left_Tab, 0x09}, {XK_Clear, 0x0C},
     {XK_Return, 0x0D}, {XK_KP_Enter, 0x0D}, {XK_Shift_L, 0x10}, {XK_Shift_R, 0x10},
     {XK_Control_L, 0x11}, {XK_Control_R, 0x11}, {XK_Alt_L, 0x12}, {XK_Alt_R, 0x12},
@@ -41,11 +41,11 @@ constexpr KeysymVk kNamed[] = {
 };
 
 struct QtVk {
-    int key;
-    unsigned vk;
+    int Key;
+    unsigned Vk;
 };
 
-constexpr QtVk kQtNamed[] = {
+constexpr QtVk QtNamed[] = {
     {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09}, {Qt::Key_Backtab, 0x09},
     {Qt::Key_Clear, 0x0C}, {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
     {Qt::Key_Shift, 0x10}, {Qt::Key_Control, 0x11}, {Qt::Key_Alt, 0x12},
@@ -74,11 +74,12 @@ constexpr QtVk kQtNamed[] = {
     {Qt::Key_ssharp, 0xDB},
 };
 
-constexpr QtVk kQtKeypad[] = {
+constexpr QtVk QtKeypad[] = {
     {Qt::Key_Asterisk, 0x6A}, {Qt::Key_Plus, 0x6B}, {Qt::Key_Minus, 0x6D},
     {Qt::Key_Period, 0x6E}, {Qt::Key_Comma, 0x6C}, {Qt::Key_Slash, 0x6F},
     {Qt::Key_Enter, 0x0D}, {Qt::Key_Return, 0x0D},
 };
+// clang-format on
 
 }  // namespace
 
@@ -88,8 +89,8 @@ unsigned VirtualKeyFromKeysym(uint32_t keysym) {
     if (keysym >= XK_0 && keysym <= XK_9) return keysym;
     if (keysym >= XK_F1 && keysym <= XK_F24) return 0x70 + (keysym - XK_F1);
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return 0x60 + (keysym - XK_KP_0);
-    for (const auto& row : kNamed)
-        if (row.keysym == keysym) return row.vk;
+    for (const auto& row : NamedKeys)
+        if (row.Keysym == keysym) return row.Vk;
     return 0;
 }
 
@@ -98,22 +99,22 @@ uint32_t KeysymFromVirtualKey(unsigned vk) {
     if (vk >= '0' && vk <= '9') return vk;
     if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
     if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
-    for (const auto& row : kNamed)
-        if (row.vk == vk) return row.keysym;
+    for (const auto& row : NamedKeys)
+        if (row.Vk == vk) return row.Keysym;
     return 0;
 }
 
 unsigned VirtualKeyFromQtKey(int qtKey, bool keypad) {
     if (keypad) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x60 + (qtKey - Qt::Key_0);
-        for (const auto& row : kQtKeypad)
-            if (row.key == qtKey) return row.vk;
+        for (const auto& row : QtKeypad)
+            if (row.Key == qtKey) return row.Vk;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
-    for (const auto& row : kQtNamed)
-        if (row.key == qtKey) return row.vk;
+    for (const auto& row : QtNamed)
+        if (row.Key == qtKey) return row.Vk;
     return 0;
 }
 

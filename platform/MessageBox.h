@@ -1,5 +1,6 @@
 #pragma once
-// The modal message box with the style bits and results of the Windows call.
+// The modal message box with the style bits and results of the Windows call. The Qt box is
+// ui/MessageBox.cpp; the build for Windows without Qt has the system's (win32/Win32MessageBox.cpp).
 #include <functional>
 #include <string>
 

@@ -35,7 +35,7 @@ check() {  # check NAME COMMAND...: a check of the files moving between the buil
   if "${@:2}"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "wintest: FAILED: $1" >&2; fi
 }
 
-"$zabro_file" build "$root/platform/win32/tests/hotkeys.json" "$work/linux.zbr"
+"$zabro_file" build "$root/tests/win32/hotkeys.json" "$work/linux.zbr"
 "$zabro_file" dump "$work/linux.zbr" >"$work/linux.json"
 
 for arch in i686 x86_64; do
@@ -70,7 +70,7 @@ for arch in i686 x86_64; do
   # The Windows zabro-file: the same bytes from the same JSON, the same JSON from the Linux file.
   win_file=$build/tools/zabro-file.exe
   check "$arch zabro-file build writes the bytes Linux writes" sh -c \
-    'wine "$1" build "$2" "$3" && cmp "$4" "$5"' - "$win_file" "$(winpath "$root/platform/win32/tests/hotkeys.json")" \
+    'wine "$1" build "$2" "$3" && cmp "$4" "$5"' - "$win_file" "$(winpath "$root/tests/win32/hotkeys.json")" \
     "$(winpath "$work/built-$arch.zbr")" "$work/linux.zbr" "$work/built-$arch.zbr"
   check "$arch zabro-file dump reads the Linux file as Linux does" sh -c \
     'wine "$1" dump "$2" | tr -d "\r" >"$3" && diff "$4" "$3"' - "$win_file" "$(winpath "$work/linux.zbr")" \

@@ -9,8 +9,10 @@ add_subdirectory(${ZABRO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUD
 target_compile_options(gtest PRIVATE -w)
 target_compile_options(gtest_main PRIVATE -w)
 
-set(win32_tests_dir ${PROJECT_SOURCE_DIR}/platform/win32/tests)
-file(GLOB win32_test_sources CONFIGURE_DEPENDS ${win32_tests_dir}/*.cpp ${win32_tests_dir}/*.h)
+set(win32_test_sources AtomsTest.cpp HotKeyFileTest.cpp HotKeyRecords.cpp HotKeyRecords.h KeyNamesTest.cpp LaunchTest.cpp
+                       RegistrarTest.cpp ShortDateTest.cpp TestMain.cpp UserDirectoryTest.cpp WinExecTest.cpp
+                       WinTestSupport.cpp WinTestSupport.h)
+list(TRANSFORM win32_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/win32/)
 add_executable(zabro-win32-tests ${win32_test_sources})
 target_link_libraries(zabro-win32-tests PRIVATE zabro_hotkeys zabro_platform gtest)
 
@@ -23,7 +25,7 @@ function(zabro_test_without_qt name)
   set(zabro_windows_tests ${zabro_windows_tests} PARENT_SCOPE)
 endfunction()
 
-# The atom emulation's own tests stay on Linux; win32/tests has those of the system's table.
+# The atom emulation's own tests stay on Linux; tests/win32 has those of the system's table.
 zabro_test_without_qt(platform Cp1252Test.cpp DateTimeEncodingTest.cpp)
 zabro_test_without_qt(persist ListTest.cpp StreamTest.cpp)
 zabro_test_without_qt(datetime ArithmeticTest.cpp DateTimeEnvironment.cpp DatumTest.cpp NumberWordsTest.cpp ZeitTest.cpp

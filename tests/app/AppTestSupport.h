@@ -8,11 +8,12 @@
 #include "messages/Messages.h"
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/WinExec.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
+#include "tests/support/HotKeyBuilders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,16 +136,8 @@ protected:
     // A hotkey of the current list; its commands start "true" with the given exec modes, so the
     // recorded show codes tell which commands ran.
     THotZabro& AddHotKey(const std::string& name, uint16_t shortCut, std::vector<int32_t> execModes = {}) {
-        auto hotkey = std::make_unique<THotZabro>();
-        hotkey->Name = name;
-        hotkey->ShortCut = shortCut;
-        for (int32_t mode : execModes) {
-            auto command = std::make_unique<THotKeyCommand>();
-            command->Name = "run";
-            command->CommandLine = "true";
-            command->ExecMode = mode;
-            hotkey->Commands->Add(std::move(command));
-        }
+        auto hotkey = MakeHotKey(name, shortCut);
+        for (int32_t mode : execModes) hotkey->Commands->Add(MakeCommand("run", "true", mode));
         THotZabro& added = *hotkey;
         HotKeyFile->HotKeyList->Add(std::move(hotkey));
         return added;

@@ -5,7 +5,7 @@
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"

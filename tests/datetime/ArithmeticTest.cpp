@@ -225,6 +225,7 @@ TEST(DateArithmetic, WorkingDaysAndMondays) {
 }
 
 TEST(DateArithmetic, DatumsSuchePatterns) {
+    // clang-format off
     const std::tuple<const char*, DateCase, bool> cases[] = {
         {"*.*.*", {5, 3, 1998}, true},     {"*.*.*", {31, 12, 2099}, true},
         {"1-15.3.1998", {1, 3, 1998}, true}, {"1-15.3.1998", {15, 3, 1998}, true},
@@ -245,6 +246,7 @@ TEST(DateArithmetic, DatumsSuchePatterns) {
         // An empty year part leaves the year open.
         {"5.3.", {5, 3, 1850}, true},       {"5.3.", {5, 4, 1850}, false},
     };
+    // clang-format on
     for (const auto& [pattern, c, matches] : cases) EXPECT_EQ(D(c).DatumsSuche(pattern), matches) << pattern << " " << F(c);
 }
 

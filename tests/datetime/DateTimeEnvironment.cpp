@@ -7,7 +7,7 @@ namespace {
 class DateTimeEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        SetClockOverride(EncodeDate(kTodayYear, 7, 10) + EncodeTime(9, 15, 30, 0));
+        SetClockOverride(EncodeDate(TodayYear, 7, 10) + EncodeTime(9, 15, 30, 0));
         PersistInitialize();
         DateTimeInitialize();
     }

@@ -10,9 +10,10 @@
 #include "datetime/DateTime.h"
 #include "persist/ObjectStream.h"
 #include "platform/Cp1252.h"
+#include "tests/support/MessageOf.h"
 
 // The clock every test of this program sees: 10 July 2024, 09:15:30.
-constexpr int16_t kTodayYear = 2024;
+constexpr int16_t TodayYear = 2024;
 
 inline std::vector<uint8_t> StoredBytes(const TStreamableObject& object) {
     TObjectStream stream(0);
@@ -32,17 +33,6 @@ inline TObjectStream ReaderOf(std::vector<uint8_t> bytes) {
     return stream;
 }
 
-// The message of the exception of type E that action raises; a test failure when none.
-template <class E>
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no exception of the expected kind";
-    return {};
-}
 
 inline std::string IntegerError(const std::string& piece) { return "'" + piece + Cp("' ist kein gültiger Integerwert"); }
 

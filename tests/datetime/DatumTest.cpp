@@ -45,19 +45,21 @@ TEST(Datum, ZeroDateComponentsAndEquality) {
 }
 
 TEST(Datum, Text2DateForms) {
+    // clang-format off
     const std::pair<const char*, DateCase> cases[] = {
         {"5.3.98", {5, 3, 1998}},       {"5-3-98", {5, 3, 1998}},     {"5/3/98", {5, 3, 1998}},
         {"5,3,98", {5, 3, 1998}},       {"5.3.1998", {5, 3, 1998}},   {"05.03.1998", {5, 3, 1998}},
         {"5.3.30", {5, 3, 30}},         {"5.3.31", {5, 3, 1931}},     {"5.3.150", {5, 3, 2050}},
         {"5.3.999", {5, 3, 2899}},      {"5.3.1000", {5, 3, 1000}},   {"5.3.1899", {5, 3, 1899}},
-        {"5.3.1800", {5, 3, 1800}},     {"5.3.1900", {5, 3, 1900}},   {"5.3.", {5, 3, kTodayYear}},
-        {"5.3.00", {5, 3, kTodayYear}}, {"5.3", {0, 0, 0}},           {"", {0, 0, 0}},
+        {"5.3.1800", {5, 3, 1800}},     {"5.3.1900", {5, 3, 1900}},   {"5.3.", {5, 3, TodayYear}},
+        {"5.3.00", {5, 3, TodayYear}}, {"5.3", {0, 0, 0}},           {"", {0, 0, 0}},
         {".5.3.98", {0, 0, 0}},         {"5..98", {0, 0, 0}},         {"31.2.1998", {31, 2, 1998}},
         {" 5. 3. 98", {5, 3, 1998}},    {"-5.3.98", {0, 0, 0}},       {"+5.+3.+98", {5, 3, 1998}},
         // Numbers beyond the fields keep to the fields' limits and never become a real date.
         {"261.3.98", {127, 3, 1998}},   {"5.259.98", {5, 127, 1998}}, {"5.3.67534", {5, 3, 32767}},
         {"-300.3.98", {0, 0, 0}},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases) {
         TDatum date(9, 9, 1999);
         date.Text2Date(text);
@@ -104,6 +106,7 @@ TEST(Datum, ConvertToTextInGermanWords) {
     };
     for (const auto& [c, words] : cases) EXPECT_EQ(D(c.tag, c.monat, c.jahr).ConvertToText(), Cp(words));
     // Every day of a month as its ordinal.
+    // clang-format off
     const char* const ordinals[31] = {
         "ersten",           "zweiten",          "dritten",          "vierten",           "fünften",
         "sechsten",         "siebenten",        "achten",           "neunten",           "zehnten",
@@ -112,6 +115,7 @@ TEST(Datum, ConvertToTextInGermanWords) {
         "einundzwanzigsten", "zweiundzwanzigsten", "dreiundzwanzigsten", "vierundzwanzigsten", "fünfundzwanzigsten",
         "sechsundzwanzigsten", "siebenundzwanzigsten", "achtundzwanzigsten", "neunundzwanzigsten", "dreißigsten",
         "einunddreißigsten"};
+    // clang-format on
     for (int day = 1; day <= 31; ++day)
         EXPECT_EQ(D(day, 1, 2000).ConvertToText(), Cp(ordinals[day - 1]) + Cp(" Jänner zweitausend")) << day;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 // Written out by hand, ten to a line.
-const char* const kZeroToNinetyNine =
+const char* const ZeroToNinetyNine =
     "Null eins zwei drei vier fünf sechs sieben acht neun "
     "zehn elf zwölf dreizehn vierzehn fünfzehn sechzehn siebzehn achtzehn neunzehn "
     "zwanzig einundzwanzig zweiundzwanzig dreiundzwanzig vierundzwanzig fünfundzwanzig sechsundzwanzig "
@@ -28,7 +28,7 @@ const char* const kZeroToNinetyNine =
 }  // namespace
 
 TEST(NumberToWords, EveryNumberFromZeroToNinetyNine) {
-    std::istringstream words(kZeroToNinetyNine);
+    std::istringstream words(ZeroToNinetyNine);
     std::string expected;
     int32_t n = 0;
     for (; words >> expected; ++n) EXPECT_EQ(NumberToWords(n), Cp(expected.c_str())) << n;

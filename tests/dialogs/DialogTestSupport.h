@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the dialog tests: the libraries started once, message boxes and file
 // dialogs answered by script, and a way to act on a modal dialog that a handler opens.
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // catalogue started in a private program directory.
 #include "hotkeys/HotKeyFile.h"
 
+#include "tests/support/HotKeyBuilders.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdint>
@@ -55,22 +56,6 @@ inline void WriteFileBytes(const std::string& name, const std::vector<uint8_t>& 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-inline std::unique_ptr<THotKeyCommand> MakeCommand(const std::string& name, const std::string& line,
-                                                   int32_t mode = 0) {
-    auto command = std::make_unique<THotKeyCommand>();
-    command->Name = name;
-    command->CommandLine = line;
-    command->ExecMode = mode;
-    return command;
-}
-
-inline std::unique_ptr<THotZabro> MakeHotKey(const std::string& name, TShortCut shortCut) {
-    auto hotKey = std::make_unique<THotZabro>();
-    hotKey->Name = name;
-    hotKey->ShortCut = shortCut;
-    return hotKey;
 }
 
 // The temporary directory the tests' program directory points to.

@@ -9,6 +9,7 @@
 
 #include "persist/ObjectStream.h"
 #include "persist/Persist.h"
+#include "tests/support/MessageOf.h"
 #include "tests/support/TempDir.h"
 
 // Each test starts from a freshly initialised library.
@@ -35,15 +36,6 @@ inline TObjectStream ReadStream(std::vector<uint8_t> bytes) {
     return stream;
 }
 
-template <class T>
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const T& e) {
-        return e.Message;
-    }
-    return "<no error>";
-}
 
 // Tests of files, each in a directory of its own.
 class PersistFileTest : public PersistTest {

@@ -8,7 +8,7 @@
 
 #include "PersistFixture.h"
 #include "persist/BitmappedListEntry.h"
-#include "persist/ImageLists.h"
+#include "ui/ImageLists.h"
 #include "persist/Reference.h"
 #include "persist/Text.h"
 #include "platform/Cp1252.h"

@@ -10,19 +10,8 @@
 #include "platform/DateTimeEncoding.h"
 #include "platform/Exception.h"
 #include "platform/IntConversion.h"
+#include "tests/support/MessageOf.h"
 
-namespace {
-template <class E, class F>
-std::string MessageOf(F action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no exception of the expected kind";
-    return {};
-}
-}  // namespace
 
 TEST(DateTimeEncoding, DayNumbersFrom30December1899) {
     const std::tuple<int, int, int, double> cases[] = {

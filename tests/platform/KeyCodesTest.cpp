@@ -7,12 +7,13 @@
 namespace {
 
 struct VkKeysym {
-    unsigned vk;
-    uint32_t keysym;
+    unsigned Vk;
+    uint32_t Keysym;
 };
 
 // The key of each virtual-key code, both ways.
-const VkKeysym kBothWays[] = {
+// clang-format off
+const VkKeysym BothWays[] = {
     {'A', XK_a}, {'Z', XK_z}, {'0', XK_0}, {'9', XK_9}, {0x70, XK_F1}, {0x74, XK_F5},
     {0x87, XK_F24}, {0x60, XK_KP_0}, {0x65, XK_KP_5}, {0x69, XK_KP_9}, {0x6A, XK_KP_Multiply},
     {0x6B, XK_KP_Add}, {0x6C, XK_KP_Separator}, {0x6D, XK_KP_Subtract}, {0x6E, XK_KP_Decimal},
@@ -25,22 +26,25 @@ const VkKeysym kBothWays[] = {
     {0xBC, XK_comma}, {0xBD, XK_minus}, {0xBE, XK_period}, {0xBF, XK_slash}, {0xC0, XK_grave},
     {0xDB, XK_bracketleft}, {0xDC, XK_backslash}, {0xDD, XK_bracketright}, {0xDE, XK_apostrophe},
 };
+// clang-format on
 
 TEST(KeyCodesTest, VirtualKeysAndKeysymsMapBothWays) {
-    for (const auto& row : kBothWays) {
-        EXPECT_EQ(KeysymFromVirtualKey(row.vk), row.keysym) << std::hex << row.vk;
-        EXPECT_EQ(VirtualKeyFromKeysym(row.keysym), row.vk) << std::hex << row.keysym;
+    for (const auto& row : BothWays) {
+        EXPECT_EQ(KeysymFromVirtualKey(row.Vk), row.Keysym) << std::hex << row.Vk;
+        EXPECT_EQ(VirtualKeyFromKeysym(row.Keysym), row.Vk) << std::hex << row.Keysym;
     }
 }
 
 TEST(KeyCodesTest, OtherKeysymsOfAKeyGiveItsCode) {
+    // clang-format off
     const VkKeysym oneWay[] = {
         {'A', XK_A}, {0x23, XK_KP_End}, {0x0D, XK_KP_Enter}, {0x09, XK_ISO_Left_Tab},
         {0x11, XK_Control_R}, {0x10, XK_Shift_R}, {0xBA, XK_udiaeresis}, {0xC0, XK_odiaeresis},
         {0xDE, XK_adiaeresis}, {0xDB, XK_ssharp}, {0xBB, XK_plus}, {0xBF, XK_numbersign},
         {0, XK_exclam}, {0, 0x1234}, {0, 0},
     };
-    for (const auto& row : oneWay) EXPECT_EQ(VirtualKeyFromKeysym(row.keysym), row.vk) << std::hex << row.keysym;
+    // clang-format on
+    for (const auto& row : oneWay) EXPECT_EQ(VirtualKeyFromKeysym(row.Keysym), row.Vk) << std::hex << row.Keysym;
     EXPECT_EQ(KeysymFromVirtualKey(0), 0u);
     EXPECT_EQ(KeysymFromVirtualKey(0x07), 0u);
     EXPECT_EQ(KeysymFromVirtualKey(0x100), 0u);
@@ -56,9 +60,9 @@ TEST(KeyCodesTest, EveryCodeWithAKeysymComesBackFromIt) {
 
 TEST(KeyCodesTest, QtKeysGiveTheUnshiftedKey) {
     struct {
-        int key;
-        bool keypad;
-        unsigned vk;
+        int Key;
+        bool Keypad;
+        unsigned Vk;
     } rows[] = {
         {Qt::Key_A, false, 'A'}, {Qt::Key_1, false, '1'}, {Qt::Key_Exclam, false, '1'},
         {Qt::Key_ParenRight, false, '0'}, {Qt::Key_Asterisk, false, '8'},
@@ -72,7 +76,7 @@ TEST(KeyCodesTest, QtKeysGiveTheUnshiftedKey) {
         {Qt::Key_Escape, false, 27}, {Qt::Key_Space, false, 32}, {Qt::Key_unknown, false, 0},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(VirtualKeyFromQtKey(row.key, row.keypad), row.vk) << std::hex << row.key << row.keypad;
+        EXPECT_EQ(VirtualKeyFromQtKey(row.Key, row.Keypad), row.Vk) << std::hex << row.Key << row.Keypad;
 }
 
 TEST(KeyCodesTest, KeyEventWithoutKeycodeUsesTheQtKey) {

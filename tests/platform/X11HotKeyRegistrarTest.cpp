@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kSentinel = 999;
-constexpr unsigned kCtrlAlt = MOD_CONTROL | MOD_ALT;
-constexpr uint16_t kXCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+constexpr int Sentinel = 999;
+constexpr unsigned CtrlAlt = MOD_CONTROL | MOD_ALT;
+constexpr uint16_t XCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 
 class X11HotKeyRegistrarTest : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(registrar->Connected());
         registrar->OnHotKey = [this](int id) { pressed.push_back(id); };
         // Not Ctrl+Alt+F12: the server keeps that for switching terminals.
-        ASSERT_TRUE(registrar->RegisterHotKey(kSentinel, MOD_CONTROL | MOD_SHIFT, 0x7B /* F12 */));
+        ASSERT_TRUE(registrar->RegisterHotKey(Sentinel, MOD_CONTROL | MOD_SHIFT, 0x7B /* F12 */));
     }
 
     // What the registrar reported for the presses: a press of the sentinel closes the series,
@@ -39,8 +39,8 @@ protected:
         pressed.clear();
         presses();
         client->Tap({XK_Control_L, XK_Shift_L, XK_F12});
-        EXPECT_TRUE(WaitUntil([&] { return !pressed.empty() && pressed.back() == kSentinel; }));
-        if (!pressed.empty() && pressed.back() == kSentinel) pressed.pop_back();
+        EXPECT_TRUE(WaitUntil([&] { return !pressed.empty() && pressed.back() == Sentinel; }));
+        if (!pressed.empty() && pressed.back() == Sentinel) pressed.pop_back();
         return pressed;
     }
     std::vector<int> SeenTap(std::vector<uint32_t> keysyms) {
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(X11HotKeyRegistrarTest, PressesArriveWhateverLocksAreOn) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
     ASSERT_TRUE(registrar->RegisterHotKey(2, MOD_SHIFT, 0x74 /* F5 */));
     ASSERT_TRUE(registrar->RegisterHotKey(3, 0, 0xBA /* ; */));
     ASSERT_TRUE(registrar->RegisterHotKey(4, MOD_CONTROL, 0x65 /* keypad 5 */));
@@ -81,7 +81,7 @@ TEST_F(X11HotKeyRegistrarTest, PressesArriveWhateverLocksAreOn) {
 }
 
 TEST_F(X11HotKeyRegistrarTest, PressesArriveInsideNestedEventLoops) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
     // As a modal dialog or message box runs its own loop; the press is injected from inside it.
     QEventLoop dialogLoop;
     registrar->OnHotKey = [&](int id) {
@@ -98,74 +98,74 @@ TEST_F(X11HotKeyRegistrarTest, PressesArriveInsideNestedEventLoops) {
 TEST_F(X11HotKeyRegistrarTest, CombinationHeldByAnotherClientFailsAndLeavesNoGrabBehind) {
     const xcb_keycode_t b = client->Keycode(XK_b);
     // The other client holds only the NumLock variant: our first grabs succeed, a later one fails.
-    ASSERT_TRUE(client->HoldKey(b, kXCtrlAlt | XCB_MOD_MASK_2));
-    EXPECT_FALSE(registrar->RegisterHotKey(1, kCtrlAlt, 'B'));
+    ASSERT_TRUE(client->HoldKey(b, XCtrlAlt | XCB_MOD_MASK_2));
+    EXPECT_FALSE(registrar->RegisterHotKey(1, CtrlAlt, 'B'));
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
     X11TestClient third(server.Display());
-    EXPECT_TRUE(third.GrabKey(b, kXCtrlAlt));
-    EXPECT_TRUE(third.GrabKey(b, kXCtrlAlt | XCB_MOD_MASK_LOCK));
+    EXPECT_TRUE(third.GrabKey(b, XCtrlAlt));
+    EXPECT_TRUE(third.GrabKey(b, XCtrlAlt | XCB_MOD_MASK_LOCK));
     EXPECT_TRUE(SeenTap({XK_Control_L, XK_Alt_L, XK_b}).empty());
     // Once the other client lets go, the combination can be had.
-    xcb_ungrab_key(client->connection, b, client->root, kXCtrlAlt | XCB_MOD_MASK_2);
+    xcb_ungrab_key(client->Connection, b, client->Root, XCtrlAlt | XCB_MOD_MASK_2);
     client->Sync();
-    EXPECT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'B'));
+    EXPECT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'B'));
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_b}), std::vector<int>{1});
 }
 
 TEST_F(X11HotKeyRegistrarTest, CombinationHeldByAnotherIdentifierFails) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
-    EXPECT_FALSE(registrar->RegisterHotKey(2, kCtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
+    EXPECT_FALSE(registrar->RegisterHotKey(2, CtrlAlt, 'A'));
     EXPECT_FALSE(registrar->UnregisterHotKey(2));
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{1});
     // Once the holder lets go, the other identifier gets it.
     EXPECT_TRUE(registrar->UnregisterHotKey(1));
-    EXPECT_TRUE(registrar->RegisterHotKey(2, kCtrlAlt, 'A'));
+    EXPECT_TRUE(registrar->RegisterHotKey(2, CtrlAlt, 'A'));
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{2});
 }
 
 TEST_F(X11HotKeyRegistrarTest, RegisteringAgainReplacesTheCombination) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'B'));
-    EXPECT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'B'));  // the same again changes nothing
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'B'));
+    EXPECT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'B'));  // the same again changes nothing
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{});
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_b}), std::vector<int>{1});
-    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), kXCtrlAlt));
-    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_b), kXCtrlAlt));
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), XCtrlAlt));
+    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_b), XCtrlAlt));
 }
 
 TEST_F(X11HotKeyRegistrarTest, FailedReplacementLeavesTheIdentifierWithoutCombination) {
-    ASSERT_TRUE(client->HoldKey(client->Keycode(XK_b), kXCtrlAlt));
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
-    EXPECT_FALSE(registrar->RegisterHotKey(1, kCtrlAlt, 'B'));
+    ASSERT_TRUE(client->HoldKey(client->Keycode(XK_b), XCtrlAlt));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
+    EXPECT_FALSE(registrar->RegisterHotKey(1, CtrlAlt, 'B'));
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{});
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
-    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), kXCtrlAlt));
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), XCtrlAlt));
 }
 
 TEST_F(X11HotKeyRegistrarTest, UnregisteringAndDestructionFreeTheCombination) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
-    ASSERT_TRUE(registrar->RegisterHotKey(2, kCtrlAlt, 'C'));
-    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_a), kXCtrlAlt | XCB_MOD_MASK_LOCK));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(2, CtrlAlt, 'C'));
+    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_a), XCtrlAlt | XCB_MOD_MASK_LOCK));
     EXPECT_TRUE(registrar->UnregisterHotKey(1));
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
-    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), kXCtrlAlt | XCB_MOD_MASK_LOCK));
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), XCtrlAlt | XCB_MOD_MASK_LOCK));
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{});
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_c}), std::vector<int>{2});
     registrar.reset();
-    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_c), kXCtrlAlt));
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_c), XCtrlAlt));
     EXPECT_TRUE(client->GrabKey(client->Keycode(XK_F12), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
 }
 
 TEST_F(X11HotKeyRegistrarTest, InvalidRequestsFail) {
     const std::pair<unsigned, unsigned> rows[] = {
-        {kCtrlAlt, 0}, {kCtrlAlt, 0x141}, {8 /* the logo key */, 'A'}, {kCtrlAlt, 0x07}, {kCtrlAlt, 0xFF}};
+        {CtrlAlt, 0}, {CtrlAlt, 0x141}, {8 /* the logo key */, 'A'}, {CtrlAlt, 0x07}, {CtrlAlt, 0xFF}};
     for (const auto& [modifiers, key] : rows) EXPECT_FALSE(registrar->RegisterHotKey(1, modifiers, key)) << key;
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
     EXPECT_FALSE(registrar->UnregisterHotKey(12345));
 }
 
 TEST_F(X11HotKeyRegistrarTest, HeldCombinationIsOnePress) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
     EXPECT_EQ(Seen([&] {
                   const xcb_keycode_t ctrl = client->Keycode(XK_Control_L), alt = client->Keycode(XK_Alt_L),
                                       a = client->Keycode(XK_a);
@@ -184,39 +184,39 @@ TEST_F(X11HotKeyRegistrarTest, HeldCombinationIsOnePress) {
 }
 
 TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
     // Move the letter a to a keycode that had nothing.
     const xcb_keycode_t oldA = client->Keycode(XK_a);
     const xcb_keycode_t spare = 250;
     const xcb_keysym_t none[2] = {0, 0}, letter[2] = {XK_a, XK_A};
-    xcb_change_keyboard_mapping(client->connection, 1, oldA, 2, none);
-    xcb_change_keyboard_mapping(client->connection, 1, spare, 2, letter);
+    xcb_change_keyboard_mapping(client->Connection, 1, oldA, 2, none);
+    xcb_change_keyboard_mapping(client->Connection, 1, spare, 2, letter);
     client->Sync();
     ASSERT_EQ(client->Keycode(XK_a), spare);
     // Once the registrar has seen the change it holds the new key.
-    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(spare, kXCtrlAlt); }));
+    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(spare, XCtrlAlt); }));
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, spare); }), std::vector<int>{1});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, oldA); }), std::vector<int>{});
 
     // A layout change: on a German layout z sits where y was.
-    ASSERT_TRUE(registrar->RegisterHotKey(2, kCtrlAlt, 'Z'));
+    ASSERT_TRUE(registrar->RegisterHotKey(2, CtrlAlt, 'Z'));
     const xcb_keycode_t usZ = client->Keycode(XK_z);
     ASSERT_EQ(server.Run("setxkbmap", {"de"}), 0);
     const xcb_keycode_t deZ = client->Keycode(XK_z);
     ASSERT_NE(usZ, deZ);
-    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(deZ, kXCtrlAlt); }));
+    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(deZ, XCtrlAlt); }));
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, deZ); }), std::vector<int>{2});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, usZ); }), std::vector<int>{});
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{1});
 }
 
 TEST_F(X11HotKeyRegistrarTest, LostServerEndsNothing) {
-    ASSERT_TRUE(registrar->RegisterHotKey(1, kCtrlAlt, 'A'));
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
     client.reset();
     server.Stop();
     WaitUntil([&] { return !registrar->Connected(); });
     EXPECT_FALSE(registrar->Connected());
-    EXPECT_FALSE(registrar->RegisterHotKey(2, kCtrlAlt, 'B'));
+    EXPECT_FALSE(registrar->RegisterHotKey(2, CtrlAlt, 'B'));
     EXPECT_TRUE(registrar->UnregisterHotKey(1));
     registrar.reset();
 }
@@ -224,7 +224,7 @@ TEST_F(X11HotKeyRegistrarTest, LostServerEndsNothing) {
 TEST(X11HotKeyRegistrarNoServerTest, EveryRegistrationFails) {
     X11HotKeyRegistrar registrar(":32761");
     EXPECT_FALSE(registrar.Connected());
-    EXPECT_FALSE(registrar.RegisterHotKey(1, kCtrlAlt, 'A'));
+    EXPECT_FALSE(registrar.RegisterHotKey(1, CtrlAlt, 'A'));
     EXPECT_FALSE(registrar.UnregisterHotKey(1));
 }
 

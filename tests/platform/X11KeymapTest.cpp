@@ -12,7 +12,7 @@ TEST(X11KeymapTest, KeysFollowTheLayout) {
     ASSERT_TRUE(server.Running());
     X11TestClient client(server.Display());
     {
-        X11Keymap us(client.connection);
+        X11Keymap us(client.Connection);
         ASSERT_FALSE(us.Empty());
         EXPECT_EQ(us.VirtualKeyOf(client.Keycode(XK_1)), '1');  // never "!"
         EXPECT_EQ(us.VirtualKeyOf(client.Keycode(XK_KP_1)), 0x61u);
@@ -25,7 +25,7 @@ TEST(X11KeymapTest, KeysFollowTheLayout) {
         EXPECT_EQ(LayoutKeyName(us, 0xDE), "'");
     }
     ASSERT_EQ(server.Run("setxkbmap", {"de"}), 0);
-    X11Keymap de(client.connection);
+    X11Keymap de(client.Connection);
     const std::pair<unsigned, const char*> names[] = {
         {0xBA, "Ü"}, {0xC0, "Ö"}, {0xDE, "Ä"}, {0xDB, "ß"}, {0xBB, "+"}, {0xBF, "#"}, {0xBC, ","}, {'Z', "Z"}};
     for (const auto& [vk, name] : names) EXPECT_EQ(LayoutKeyName(de, vk), Cp(name)) << std::hex << vk;

@@ -1,6 +1,7 @@
 #pragma once
 // A private Xvfb for one test, and an XTest "keyboard" on it. The server is stopped by its pid.
 #include "platform/x11/X11Keymap.h"
+#include "tests/support/QuietSpawn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
-#include <spawn.h>
+
 #include <string>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -37,40 +38,34 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        Pid = SpawnQuiet("Xvfb", argv.data(), environ, fds[0]);
         close(fds[1]);
         std::string number;
         pollfd p = {fds[0], POLLIN, 0};
         char c = 0;
-        while (pid_ && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (Pid && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
+        if (!number.empty()) DisplayName = ":" + number;
     }
     ~X11TestServer() { Stop(); }
     X11TestServer(const X11TestServer&) = delete;
     X11TestServer& operator=(const X11TestServer&) = delete;
 
     void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
+        if (Pid > 0) {
+            kill(Pid, SIGTERM);
+            waitpid(Pid, nullptr, 0);
+            Pid = 0;
         }
     }
-    bool Running() const { return pid_ > 0 && !display_.empty(); }
-    const std::string& Display() const { return display_; }
+    bool Running() const { return Pid > 0 && !DisplayName.empty(); }
+    const std::string& Display() const { return DisplayName; }
 
     // Runs an X client program (setxkbmap …) against this server and waits for it.
     int Run(const QString& program, QStringList args) const {
         QProcess process;
         auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromStdString(display_));
+        env.insert("DISPLAY", QString::fromStdString(DisplayName));
         process.setProcessEnvironment(env);
         process.start(program, args);
         process.waitForFinished(20000);
@@ -78,29 +73,29 @@ public:
     }
 
 private:
-    pid_t pid_ = 0;
-    std::string display_;
+    pid_t Pid = 0;
+    std::string DisplayName;
 };
 
 // Another X client: injects key presses through XTest, grabs keys, changes the mapping.
 class X11TestClient {
 public:
     explicit X11TestClient(const std::string& display) {
-        connection = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(connection)) return;
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        Connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(Connection)) return;
+        Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
         static const char name[] = "XTEST";
         auto* ext = xcb_query_extension_reply(
-            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
-        if (ext && ext->present) xtest_ = ext->major_opcode;
+            Connection, xcb_query_extension(Connection, sizeof name - 1, name), nullptr);
+        if (ext && ext->present) XTestOpcode = ext->major_opcode;
         std::free(ext);
     }
-    ~X11TestClient() { xcb_disconnect(connection); }
+    ~X11TestClient() { xcb_disconnect(Connection); }
     X11TestClient(const X11TestClient&) = delete;
     X11TestClient& operator=(const X11TestClient&) = delete;
 
     xcb_keycode_t Keycode(uint32_t keysym) const {
-        X11Keymap keymap(connection);
+        X11Keymap keymap(Connection);
         for (int code = 8; code < 256; ++code)
             for (int column = 0; column < 4; ++column)
                 if (keymap.Keysym(xcb_keycode_t(code), column) == keysym) return xcb_keycode_t(code);
@@ -118,12 +113,12 @@ public:
             int16_t x, y;
             uint8_t pad2[7];
             uint8_t device;
-        } request = {xtest_, 2, 0, uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE), keycode, 0, 0, 0, {}, 0, 0, {}, 0};
+        } request = {XTestOpcode, 2, 0, uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE), keycode, 0, 0, 0, {}, 0, 0, {}, 0};
         iovec parts[4] = {};
         parts[2].iov_base = &request;
         parts[2].iov_len = sizeof request;
-        xcb_protocol_request_t protocol = {2, nullptr, xtest_, 1};
-        xcb_send_request(connection, 0, parts + 2, &protocol);
+        xcb_protocol_request_t protocol = {2, nullptr, XTestOpcode, 1};
+        xcb_send_request(Connection, 0, parts + 2, &protocol);
         Sync();
     }
 
@@ -142,36 +137,36 @@ public:
     }
 
     bool GrabKey(xcb_keycode_t keycode, uint16_t state) {
-        auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, state, keycode,
+        auto* error = xcb_request_check(Connection, xcb_grab_key_checked(Connection, 1, Root, state, keycode,
                                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(error);
-        if (!error) xcb_ungrab_key(connection, keycode, root, state);  // a probe leaves nothing behind
+        if (!error) xcb_ungrab_key(Connection, keycode, Root, state);  // a probe leaves nothing behind
         Sync();
         return !error;
     }
     bool HoldKey(xcb_keycode_t keycode, uint16_t state) {
-        auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, state, keycode,
+        auto* error = xcb_request_check(Connection, xcb_grab_key_checked(Connection, 1, Root, state, keycode,
                                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return !error;
     }
 
     uint16_t ModifierState() {
-        auto* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        auto* reply = xcb_query_pointer_reply(Connection, xcb_query_pointer(Connection, Root), nullptr);
         const uint16_t mask = reply ? reply->mask : 0;
         std::free(reply);
         return mask;
     }
 
     void Sync() {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
     }
 
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = 0;
 
 private:
-    uint8_t xtest_ = 0;
+    uint8_t XTestOpcode = 0;
 };
 
 // Runs the event loop until the condition holds or the time is up.

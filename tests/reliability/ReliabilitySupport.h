@@ -5,6 +5,7 @@
 #include "persist/ObjectStream.h"
 #include "persist/Persist.h"
 #include "platform/ProgramDir.h"
+#include "tests/support/HotKeyBuilders.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,13 +34,8 @@
 inline std::unique_ptr<THotKeyFile> MakeHotKeys(int count, const std::string& tag) {
     auto file = std::make_unique<THotKeyFile>();
     for (int i = 0; i < count; ++i) {
-        auto hotKey = std::make_unique<THotZabro>();
-        hotKey->Name = tag + " hotkey " + std::to_string(i);
-        hotKey->ShortCut = static_cast<TShortCut>(0xC000 | (0x41 + i % 26));
-        auto command = std::make_unique<THotKeyCommand>();
-        command->Name = tag;
-        command->CommandLine = "xterm -e '" + tag + " " + std::to_string(i) + "'";
-        hotKey->Commands->AddWithNewID(std::move(command));
+        auto hotKey = MakeHotKey(tag + " hotkey " + std::to_string(i), static_cast<TShortCut>(0xC000 | (0x41 + i % 26)));
+        hotKey->Commands->AddWithNewID(MakeCommand(tag, "xterm -e '" + tag + " " + std::to_string(i) + "'"));
         file->HotKeyList->AddWithNewID(std::move(hotKey));
     }
     return file;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
+
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,14 +22,14 @@ extern char** environ;
 class WindowModesServer {
 public:
     explicit WindowModesServer(bool withWindowManager) {
-        if (!xvfb_.Running() || !withWindowManager) return;
+        if (!Xvfb.Running() || !withWindowManager) return;
         std::string pattern = (std::filesystem::temp_directory_path() / "window-modes.XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
-        home_ = pattern;
+        Home = pattern;
         // openbox's files stay out of the user's home.
-        std::vector<std::string> env = {"DISPLAY=" + xvfb_.Display(), "XDG_CONFIG_HOME=" + home_ + "/config",
-                                        "XDG_CACHE_HOME=" + home_ + "/cache", "XDG_DATA_HOME=" + home_ + "/data",
-                                        "HOME=" + home_};
+        std::vector<std::string> env = {"DISPLAY=" + Xvfb.Display(), "XDG_CONFIG_HOME=" + Home + "/config",
+                                        "XDG_CACHE_HOME=" + Home + "/cache", "XDG_DATA_HOME=" + Home + "/data",
+                                        "HOME=" + Home};
         for (char** e = environ; e && *e; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
@@ -40,34 +40,29 @@ public:
         envp.push_back(nullptr);
         std::string arg0 = "openbox", arg1 = "--sm-disable";
         char* argv[] = {arg0.data(), arg1.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&openbox_, "openbox", &actions, nullptr, argv, envp.data()) != 0) openbox_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (openbox_) WaitForWindowManager();
+        Openbox = SpawnQuiet("openbox", argv, envp.data());
+        if (Openbox) WaitForWindowManager();
     }
     ~WindowModesServer() {
-        if (openbox_ > 0) {
-            kill(openbox_, SIGTERM);
-            waitpid(openbox_, nullptr, 0);
+        if (Openbox > 0) {
+            kill(Openbox, SIGTERM);
+            waitpid(Openbox, nullptr, 0);
         }
-        xvfb_.Stop();
-        if (!home_.empty()) std::filesystem::remove_all(home_);
+        Xvfb.Stop();
+        if (!Home.empty()) std::filesystem::remove_all(Home);
     }
     WindowModesServer(const WindowModesServer&) = delete;
     WindowModesServer& operator=(const WindowModesServer&) = delete;
 
-    bool Running() const { return xvfb_.Running(); }
-    bool WindowManagerReady() const { return ready_; }
-    const std::string& Display() const { return xvfb_.Display(); }
+    bool Running() const { return Xvfb.Running(); }
+    bool WindowManagerReady() const { return Ready; }
+    const std::string& Display() const { return Xvfb.Display(); }
 
 private:
     // openbox names its check window before it handles map requests, and a window mapped in
     // between is never managed: ready is when a probe window of ours is managed.
     void WaitForWindowManager() {
-        xcb_connection_t* c = xcb_connect(xvfb_.Display().c_str(), nullptr);
+        xcb_connection_t* c = xcb_connect(Xvfb.Display().c_str(), nullptr);
         if (xcb_connection_has_error(c)) {
             xcb_disconnect(c);
             return;
@@ -78,7 +73,7 @@ private:
         const xcb_window_t probe = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, 0, nullptr);
-        for (int i = 0; atom && i < 400 && !ready_; ++i) {
+        for (int i = 0; atom && i < 400 && !Ready; ++i) {
             if (i % 10 == 0) {
                 xcb_unmap_window(c, probe);
                 xcb_map_window(c, probe);
@@ -88,7 +83,7 @@ private:
                 c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
             if (reply && reply->format == 32) {
                 const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-                ready_ = std::find(w, w + xcb_get_property_value_length(reply) / 4, probe) !=
+                Ready = std::find(w, w + xcb_get_property_value_length(reply) / 4, probe) !=
                          w + xcb_get_property_value_length(reply) / 4;
             }
             std::free(reply);
@@ -98,33 +93,33 @@ private:
         xcb_disconnect(c);
     }
 
-    X11TestServer xvfb_;
-    pid_t openbox_ = 0;
-    std::string home_;
-    bool ready_ = false;
+    X11TestServer Xvfb;
+    pid_t Openbox = 0;
+    std::string Home;
+    bool Ready = false;
 };
 
 // What a window looks like from outside: found by its title among the window manager's clients.
 class WindowProbe {
 public:
     explicit WindowProbe(const std::string& display) {
-        c_ = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(c_)) return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        Connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(Connection)) return;
+        Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
     }
-    ~WindowProbe() { xcb_disconnect(c_); }
+    ~WindowProbe() { xcb_disconnect(Connection); }
     WindowProbe(const WindowProbe&) = delete;
     WindowProbe& operator=(const WindowProbe&) = delete;
 
     xcb_atom_t Atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+        auto* reply = xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
     }
 
     std::vector<uint32_t> Property32(xcb_window_t w, const char* name, xcb_atom_t type) {
-        auto* reply = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(name), type, 0, 1024), nullptr);
+        auto* reply = xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, w, Atom(name), type, 0, 1024), nullptr);
         std::vector<uint32_t> values;
         if (reply && reply->format == 32) {
             const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -136,7 +131,7 @@ public:
 
     std::string Title(xcb_window_t w) {
         auto* reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
+            Connection, xcb_get_property(Connection, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
         std::string title;
         if (reply) title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
                                 size_t(xcb_get_property_value_length(reply)));
@@ -146,14 +141,14 @@ public:
 
     // The managed window with this title, or 0.
     xcb_window_t Find(const std::string& title) {
-        for (uint32_t w : Property32(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
+        for (uint32_t w : Property32(Root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
             if (Title(w) == title) return w;
         return 0;
     }
 
     // A child of the root with this title, also where no window manager keeps a list.
     xcb_window_t FindTopLevel(const std::string& title) {
-        auto* reply = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        auto* reply = xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Root), nullptr);
         xcb_window_t found = 0;
         if (reply) {
             const xcb_window_t* children = xcb_query_tree_children(reply);
@@ -176,13 +171,13 @@ public:
         return !state.empty() && state[0] == 3;
     }
     bool Viewable(xcb_window_t w) {
-        auto* reply = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+        auto* reply = xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, w), nullptr);
         const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(reply);
         return viewable;
     }
     xcb_window_t Focus() {
-        auto* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        auto* reply = xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr);
         const xcb_window_t focus = reply ? reply->focus : 0;
         std::free(reply);
         return focus;
@@ -198,6 +193,6 @@ public:
     }
 
 private:
-    xcb_connection_t* c_ = nullptr;
-    xcb_window_t root_ = 0;
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = 0;
 };

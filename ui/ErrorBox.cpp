@@ -1,4 +1,4 @@
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"

@@ -1,6 +1,6 @@
 // Message box, error box: what the user sees and what each key answers.
 #include "platform/Cp1252.h"
-#include "platform/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/MessageBox.h"
 
@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "tests/platform/PlatModal.h"
+#include "tests/ui/Modal.h"
 
 #include <stdexcept>
 

@@ -3,6 +3,7 @@
 #include "hotkeys/HotKeys.h"
 #include "platform/WinExec.h"
 #include "platform/win32/Win32HotKeyRegistrar.h"
+#include "tests/support/HotKeyBuilders.h"
 
 #include "WinTestSupport.h"
 
@@ -14,14 +15,6 @@
 
 namespace {
 
-std::unique_ptr<THotKeyCommand> Command(const std::string& name, const std::string& line, int32_t mode) {
-    auto command = std::make_unique<THotKeyCommand>();
-    command->Name = name;
-    command->CommandLine = line;
-    command->ExecMode = mode;
-    return command;
-}
-
 TEST(Win32Launch, APressStartsTheHotkeysCommandsInIdentifierOrder) {
     // Built with append: GCC 12 misreads the same concatenation with + as overlapping copies.
     const std::string self =
@@ -29,10 +22,10 @@ TEST(Win32Launch, APressStartsTheHotkeysCommandsInIdentifierOrder) {
     THotZabro hotkey;
     hotkey.Atom = 0xC020;
     // Names sort otherwise than the identifiers; the start follows the identifiers.
-    hotkey.Commands->Add(Command("zeta", self + "0\"", 2));
-    hotkey.Commands->Add(Command("alpha", "zabro-no-such-program", 0));
-    hotkey.Commands->Add(Command("mid", self + "2\"", 1));
-    hotkey.Commands->Add(Command("beta", self + "3\"", 4));
+    hotkey.Commands->Add(MakeCommand("zeta", self + "0\"", 2));
+    hotkey.Commands->Add(MakeCommand("alpha", "zabro-no-such-program", 0));
+    hotkey.Commands->Add(MakeCommand("mid", self + "2\"", 1));
+    hotkey.Commands->Add(MakeCommand("beta", self + "3\"", 4));
 
     std::vector<unsigned> started;
     SetProcessStartedHook([&](pid_t, unsigned show) { started.push_back(show); });

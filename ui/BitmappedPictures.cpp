@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "persist/BitmappedListEntry.h"
-#include "persist/ImageLists.h"
+#include "ui/ImageLists.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
@@ -46,47 +46,57 @@ TImageList& LargeImagesOf(QListWidget* listView) { return HolderOf(listView).Lar
 TImageList& SmallImagesOf(QListWidget* listView) { return HolderOf(listView).Small; }
 TImageList& ImagesOf(QTreeWidget* treeView) { return HolderOf(treeView).Small; }
 
-struct TBitmappedListEntry::TPictures {
+namespace {
+struct TQtPictures : TBitmappedListEntry::TPictures {
     QImage Bitmap;
     QImage SmallBitmap = EmptySmall();
+
+    std::unique_ptr<TPictures> Clone() const override { return std::make_unique<TQtPictures>(*this); }
+    const QImage* Get(int index) const override { return index == 0 ? &Bitmap : &SmallBitmap; }
+    void Load(const TBitmappedListEntry& entry) override;
 };
 
-TBitmappedListEntry::TBitmappedListEntry() : Pictures(std::make_unique<TPictures>()) {}
-TBitmappedListEntry::~TBitmappedListEntry() = default;
-
-void TBitmappedListEntry::ResetPictures() { *Pictures = TPictures(); }
-void TBitmappedListEntry::CopyPicturesTo(TBitmappedListEntry& target) const { *target.Pictures = *Pictures; }
-
-const QImage& TBitmappedListEntry::Bitmap() const { return Pictures->Bitmap; }
-const QImage& TBitmappedListEntry::SmallBitmap() const { return Pictures->SmallBitmap; }
-const QImage* TBitmappedListEntry::GetBitmap(int index) const {
-    return index == 0 ? &Pictures->Bitmap : &Pictures->SmallBitmap;
-}
-
-void TBitmappedListEntry::LoadBitmap() {
-    const QString file = FromCp1252(BitmapFile);
-    if (!BitmapFile.empty() && QFileInfo(file).isFile()) {  // a FIFO or device would block the load
+void TQtPictures::Load(const TBitmappedListEntry& entry) {
+    const QString file = FromCp1252(entry.BitmapFile);
+    if (!entry.BitmapFile.empty() && QFileInfo(file).isFile()) {  // a FIFO or device would block the load
         QImage picture;
         if (!picture.load(file)) throw EInvalidGraphic(Cp("Bitmap ist ungültig"));
-        Pictures->Bitmap = picture;
-    } else if (!BitmapResource.empty()) {
+        Bitmap = picture;
+    } else if (!entry.BitmapResource.empty()) {
         QImage picture;
-        if (!picture.load(":/bitmaps/" + FromCp1252(BitmapResource)))
-            throw EInvalidGraphic("Ressource " + BitmapResource + " nicht gefunden");
-        Pictures->Bitmap = picture;
+        if (!picture.load(":/bitmaps/" + FromCp1252(entry.BitmapResource)))
+            throw EInvalidGraphic("Ressource " + entry.BitmapResource + " nicht gefunden");
+        Bitmap = picture;
     } else {
         return;
     }
-    QPainter painter(&Pictures->SmallBitmap);
+    QPainter painter(&SmallBitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, SmallSize, SmallSize), Pictures->Bitmap);
+    painter.drawImage(QRect(0, 0, TBitmappedListEntry::SmallSize, TBitmappedListEntry::SmallSize), Bitmap);
 }
+
+// Linked into every program that shows entries' pictures, since they call the functions below;
+// entries made from then on carry pictures.
+[[maybe_unused]] const bool PicturesInstalled = [] {
+    TBitmappedListEntry::SetPicturesFactory([]() -> std::unique_ptr<TBitmappedListEntry::TPictures> {
+        return std::make_unique<TQtPictures>();
+    });
+    return true;
+}();
+
+TQtPictures& PicturesOf(const std::unique_ptr<TBitmappedListEntry::TPictures>& pictures) {
+    return static_cast<TQtPictures&>(*pictures);
+}
+}  // namespace
+
+const QImage& TBitmappedListEntry::Bitmap() const { return PicturesOf(Pictures).Bitmap; }
+const QImage& TBitmappedListEntry::SmallBitmap() const { return PicturesOf(Pictures).SmallBitmap; }
 
 QListWidgetItem* TBitmappedListEntry::AddToListView(QListWidget* listView) {
     auto* item = new QListWidgetItem(listView);
     item->setData(EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-    item->setData(ImageIndexRole, LargeImagesOf(listView).Add(Pictures->Bitmap));
-    SmallImagesOf(listView).Add(Pictures->SmallBitmap);
+    item->setData(ImageIndexRole, LargeImagesOf(listView).Add(Bitmap()));
+    SmallImagesOf(listView).Add(SmallBitmap());
     UpdateListItem(item);
     return item;
 }
@@ -94,10 +104,10 @@ QListWidgetItem* TBitmappedListEntry::AddToListView(QListWidget* listView) {
 void TBitmappedListEntry::UpdateListItem(QListWidgetItem* item) {
     QListWidget* view = item->listWidget();
     const int index = item->data(ImageIndexRole).toInt();
-    LargeImagesOf(view).Replace(index, Pictures->Bitmap);
-    SmallImagesOf(view).Replace(index, Pictures->SmallBitmap);
-    item->setIcon(QIcon(QPixmap::fromImage(view->viewMode() == QListView::IconMode ? Pictures->Bitmap
-                                                                                  : Pictures->SmallBitmap)));
+    LargeImagesOf(view).Replace(index, Bitmap());
+    SmallImagesOf(view).Replace(index, SmallBitmap());
+    item->setIcon(QIcon(QPixmap::fromImage(view->viewMode() == QListView::IconMode ? Bitmap()
+                                                                                  : SmallBitmap())));
 }
 
 QTreeWidgetItem* TBitmappedListEntry::AddToTreeView(QTreeWidget* treeView, QTreeWidgetItem* parentNode) {
@@ -107,15 +117,15 @@ QTreeWidgetItem* TBitmappedListEntry::AddToTreeView(QTreeWidget* treeView, QTree
     else
         treeView->addTopLevelItem(node);
     node->setData(0, EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-    node->setData(0, ImageIndexRole, ImagesOf(treeView).Add(Pictures->SmallBitmap));
+    node->setData(0, ImageIndexRole, ImagesOf(treeView).Add(SmallBitmap()));
     UpdateTreeNode(node);
     return node;
 }
 
 void TBitmappedListEntry::UpdateTreeNode(QTreeWidgetItem* node) {
     QTreeWidget* view = node->treeWidget();
-    ImagesOf(view).Replace(node->data(0, ImageIndexRole).toInt(), Pictures->SmallBitmap);
-    node->setIcon(0, QIcon(QPixmap::fromImage(Pictures->SmallBitmap)));
+    ImagesOf(view).Replace(node->data(0, ImageIndexRole).toInt(), SmallBitmap());
+    node->setIcon(0, QIcon(QPixmap::fromImage(SmallBitmap())));
     std::string text;
     GetDescription(0, text);
     node->setText(0, FromCp1252(text));

@@ -1,5 +1,5 @@
 // File dialogs and the program's directory.
-#include "platform/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 
@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "tests/platform/PlatModal.h"
+#include "tests/ui/Modal.h"
 
 namespace {
 
