@@ -39,7 +39,9 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
             return portal;
         }
     }
-    std::fputs("Zabro: system-wide hotkeys are not available in this session; "
-               "the tray menu still launches every hotkey.\n", stderr);
+    std::fputs(
+        "Zabro: system-wide hotkeys are not available in this session; "
+        "the tray menu still launches every hotkey.\n",
+        stderr);
     return std::make_unique<FallbackHotKeyRegistrar>();
 }

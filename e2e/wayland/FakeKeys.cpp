@@ -37,10 +37,10 @@ const wl_registry_listener RegistryListener = {Global, GlobalRemove};
 std::optional<uint32_t> KeyCode(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::map<std::string, uint32_t> Named = {
-        {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT}, {"shift", KEY_LEFTSHIFT}, {"super", KEY_LEFTMETA},
-        {"space", KEY_SPACE},   {"return", KEY_ENTER}, {"escape", KEY_ESC},     {"tab", KEY_TAB},
-        {"up", KEY_UP},         {"down", KEY_DOWN},    {"left", KEY_LEFT},      {"right", KEY_RIGHT},
-        {"home", KEY_HOME},     {"end", KEY_END},      {"delete", KEY_DELETE},  {"backspace", KEY_BACKSPACE},
+        {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT},  {"shift", KEY_LEFTSHIFT}, {"super", KEY_LEFTMETA},
+        {"space", KEY_SPACE},   {"return", KEY_ENTER}, {"escape", KEY_ESC},      {"tab", KEY_TAB},
+        {"up", KEY_UP},         {"down", KEY_DOWN},    {"left", KEY_LEFT},       {"right", KEY_RIGHT},
+        {"home", KEY_HOME},     {"end", KEY_END},      {"delete", KEY_DELETE},   {"backspace", KEY_BACKSPACE},
     };
     if (auto it = Named.find(name); it != Named.end()) return it->second;
     static const uint32_t Letters[] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     } else {
         org_kde_kwin_fake_input_authenticate(globals.FakeInput, "zabro tests", "key presses of the tests");
         for (const auto& keys : combinations) {
-            for (uint32_t key : keys) org_kde_kwin_fake_input_keyboard_key(globals.FakeInput, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+            for (uint32_t key : keys)
+                org_kde_kwin_fake_input_keyboard_key(globals.FakeInput, key, WL_KEYBOARD_KEY_STATE_PRESSED);
             for (auto it = keys.rbegin(); it != keys.rend(); ++it)
                 org_kde_kwin_fake_input_keyboard_key(globals.FakeInput, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
         }

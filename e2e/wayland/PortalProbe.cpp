@@ -19,14 +19,20 @@ std::optional<std::pair<unsigned, unsigned>> Parse(const QString& text) {
     unsigned modifiers = 0;
     const QStringList words = text.toLower().split(QLatin1Char('+'));
     for (qsizetype i = 0; i + 1 < words.size(); ++i) {
-        if (words[i] == QLatin1String("ctrl")) modifiers |= MOD_CONTROL;
-        else if (words[i] == QLatin1String("alt")) modifiers |= MOD_ALT;
-        else if (words[i] == QLatin1String("shift")) modifiers |= MOD_SHIFT;
-        else if (words[i] == QLatin1String("super")) modifiers |= MOD_WIN;
-        else return std::nullopt;
+        if (words[i] == QLatin1String("ctrl"))
+            modifiers |= MOD_CONTROL;
+        else if (words[i] == QLatin1String("alt"))
+            modifiers |= MOD_ALT;
+        else if (words[i] == QLatin1String("shift"))
+            modifiers |= MOD_SHIFT;
+        else if (words[i] == QLatin1String("super"))
+            modifiers |= MOD_WIN;
+        else
+            return std::nullopt;
     }
     const QString key = words.last();
-    if (key.size() == 1 && (key[0].isLetter() || key[0].isDigit())) return std::make_pair(modifiers, unsigned(key[0].toUpper().unicode()));
+    if (key.size() == 1 && (key[0].isLetter() || key[0].isDigit()))
+        return std::make_pair(modifiers, unsigned(key[0].toUpper().unicode()));
     bool number = false;
     const int f = key.startsWith(QLatin1Char('f')) ? key.mid(1).toInt(&number) : 0;
     if (number && f >= 1 && f <= 24) return std::make_pair(modifiers, unsigned(0x70 + f - 1));

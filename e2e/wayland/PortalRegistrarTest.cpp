@@ -2,12 +2,12 @@
 // (run by with-kwin.sh), key presses injected through KWin's fake input.
 #include "platform/portal/PortalHotKeyRegistrar.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -53,7 +53,8 @@ protected:
 std::vector<int> AwaitPresses(std::vector<int>& received, size_t count) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000 && received.size() < count) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (timer.elapsed() < 5000 && received.size() < count)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     return received;
 }
@@ -138,8 +139,9 @@ TEST_F(PortalRegistrar, BindingsThatAKilledRunLeftBehindAreClearedAtTheNextStart
     // The run before ended without releasing hotkey-42 (Ctrl+Alt+L) under our component.
     Registrar.reset();
     auto kde = [](const QString& method, const QVariantList& arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
-                                                           QStringLiteral("org.kde.KGlobalAccel"), method);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+                                           QStringLiteral("org.kde.KGlobalAccel"), method);
         call.setArguments(arguments);
         return QDBusConnection::sessionBus().call(call);
     };
@@ -147,11 +149,17 @@ TEST_F(PortalRegistrar, BindingsThatAKilledRunLeftBehindAreClearedAtTheNextStart
     kde(QStringLiteral("doRegister"), {leftover});
     const int ctrlAltL = (Qt::CTRL | Qt::ALT | Qt::Key_L).toCombined();
     kde(QStringLiteral("setShortcut"), {leftover, QVariant::fromValue(QList<int>{ctrlAltL}), 6u});
-    ASSERT_FALSE(kde(QStringLiteral("isGlobalShortcutAvailable"), {ctrlAltL, QStringLiteral("elsewhere")}).arguments().value(0).toBool());
+    ASSERT_FALSE(kde(QStringLiteral("isGlobalShortcutAvailable"), {ctrlAltL, QStringLiteral("elsewhere")})
+                     .arguments()
+                     .value(0)
+                     .toBool());
 
     SetUp();
     Registrar->DescribeHotKey(10, 10, "Mine");
     ASSERT_TRUE(Registrar->RegisterHotKey(10, CtrlAlt, 'M'));
-    EXPECT_TRUE(kde(QStringLiteral("isGlobalShortcutAvailable"), {ctrlAltL, QStringLiteral("elsewhere")}).arguments().value(0).toBool());
+    EXPECT_TRUE(kde(QStringLiteral("isGlobalShortcutAvailable"), {ctrlAltL, QStringLiteral("elsewhere")})
+                    .arguments()
+                    .value(0)
+                    .toBool());
     EXPECT_EQ(Presses({"ctrl+alt+l", "ctrl+alt+m"}), std::vector<int>{10});
 }

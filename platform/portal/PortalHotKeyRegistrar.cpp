@@ -152,10 +152,9 @@ struct PortalHotKeyRegistrar::State {
     }
 
     static PortalShortcut ShortcutOf(const Entry& entry) {
-        return {entry.ShortcutId,
-                QVariantMap{{QStringLiteral("description"), entry.Description},
-                            {QStringLiteral("preferred_trigger"),
-                             QString::fromStdString(PortalTrigger(entry.Modifiers, entry.Key))}}};
+        return {entry.ShortcutId, QVariantMap{{QStringLiteral("description"), entry.Description},
+                                              {QStringLiteral("preferred_trigger"),
+                                               QString::fromStdString(PortalTrigger(entry.Modifiers, entry.Key))}}};
     }
 
     // A portal request: the method's reply names a request object, whose Response signal
@@ -174,8 +173,8 @@ struct PortalHotKeyRegistrar::State {
         const auto listen = [&](const QString& requestPath, bool on) {
             OnWorker([&] {
                 if (on)
-                    Bus.connect(PortalService, requestPath, RequestInterface, QStringLiteral("Response"), Listener.get(),
-                                SLOT(Response(uint, QVariantMap)));
+                    Bus.connect(PortalService, requestPath, RequestInterface, QStringLiteral("Response"),
+                                Listener.get(), SLOT(Response(uint, QVariantMap)));
                 else
                     Bus.disconnect(PortalService, requestPath, RequestInterface, QStringLiteral("Response"),
                                    Listener.get(), SLOT(Response(uint, QVariantMap)));
@@ -212,7 +211,8 @@ struct PortalHotKeyRegistrar::State {
     }
 
     bool KdeAvailable(int code) {
-        const QDBusMessage reply = Kglobalaccel(QStringLiteral("isGlobalShortcutAvailable"), {code, Component.isEmpty() ? Token : Component});
+        const QDBusMessage reply =
+            Kglobalaccel(QStringLiteral("isGlobalShortcutAvailable"), {code, Component.isEmpty() ? Token : Component});
         return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
                reply.arguments().constFirst().toBool();
     }
@@ -220,9 +220,9 @@ struct PortalHotKeyRegistrar::State {
     // Binds the entry's combination to its action of our component; true when KDE took it.
     bool KdeBind(const Entry& entry, int code) {
         Kglobalaccel(QStringLiteral("doRegister"), {KdeAction(entry)});
-        const QDBusMessage reply = Kglobalaccel(QStringLiteral("setShortcut"),
-                                                {KdeAction(entry), QVariant::fromValue(QList<int>{code}),
-                                                 KdeSetPresent | KdeNoAutoloading});
+        const QDBusMessage reply =
+            Kglobalaccel(QStringLiteral("setShortcut"),
+                         {KdeAction(entry), QVariant::fromValue(QList<int>{code}), KdeSetPresent | KdeNoAutoloading});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
         const auto keys = qdbus_cast<QList<int>>(reply.arguments().constFirst());
         return keys.contains(code);
@@ -243,7 +243,8 @@ struct PortalHotKeyRegistrar::State {
     void FindComponent(const QString& firstShortcut) {
         for (const QStringList& component : KdeList(QStringLiteral("allMainComponents"), {})) {
             if (component.isEmpty()) continue;
-            for (const QStringList& action : KdeList(QStringLiteral("allActionsForComponent"), {QStringList{component[0]}})) {
+            for (const QStringList& action :
+                 KdeList(QStringLiteral("allActionsForComponent"), {QStringList{component[0]}})) {
                 if (action.size() > 1 && action[1] == firstShortcut) {
                     Component = component[0];
                     return;
@@ -299,8 +300,10 @@ struct PortalHotKeyRegistrar::State {
         if (old != Entries.end() && old->second.ShortcutId != entry.ShortcutId) KdeUnregister(old->second.ShortcutId);
         if (!KdeBind(entry, code)) {
             // The old combination stays.
-            if (old != Entries.end()) KdeBind(old->second, KdeKeyCode(old->second.Modifiers, old->second.Key));
-            else KdeUnregister(entry.ShortcutId);
+            if (old != Entries.end())
+                KdeBind(old->second, KdeKeyCode(old->second.Modifiers, old->second.Key));
+            else
+                KdeUnregister(entry.ShortcutId);
             return false;
         }
         Entries[id] = entry;
@@ -384,8 +387,7 @@ int TakeTokenLock() {
 
 }  // namespace
 
-PortalHotKeyRegistrar::PortalHotKeyRegistrar(const std::string& sessionToken)
-    : Impl(std::make_unique<State>(*this)) {
+PortalHotKeyRegistrar::PortalHotKeyRegistrar(const std::string& sessionToken) : Impl(std::make_unique<State>(*this)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcutList>();
     // The slots' argument types are looked up by name when a signal is connected.
@@ -405,8 +407,8 @@ PortalHotKeyRegistrar::PortalHotKeyRegistrar(const std::string& sessionToken)
     }
     if (!s.Bus.isConnected()) return;
 
-    QDBusMessage get = QDBusMessage::createMethodCall(PortalService, PortalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({ShortcutsInterface, QStringLiteral("version")});
     const QDBusMessage version = s.Bus.call(get, QDBus::Block, ResponseTimeoutMs);
     s.PortalThere = version.type() == QDBusMessage::ReplyMessage && !version.arguments().isEmpty() &&
@@ -472,8 +474,10 @@ bool PortalHotKeyRegistrar::UnregisterHotKey(int id) {
     if (it == s.Entries.end()) return false;
     const State::Entry entry = it->second;
     s.Entries.erase(it);
-    if (s.Kde) s.KdeUnregister(entry.ShortcutId);
-    else s.Bind(s.ShortcutsWith(id, nullptr));
+    if (s.Kde)
+        s.KdeUnregister(entry.ShortcutId);
+    else
+        s.Bind(s.ShortcutsWith(id, nullptr));
     return true;
 }
 

@@ -63,10 +63,9 @@ std::string Lower(std::string text) {
 // Modifier words of the trigger syntaxes in use: the portal's, Qt's and GTK's.
 unsigned ModifierOfWord(const std::string& word) {
     static const std::pair<const char*, unsigned> Words[] = {
-        {"ctrl", MOD_CONTROL}, {"control", MOD_CONTROL}, {"primary", MOD_CONTROL},
-        {"alt", MOD_ALT},      {"mod1", MOD_ALT},        {"shift", MOD_SHIFT},
-        {"logo", MOD_WIN},     {"meta", MOD_WIN},        {"super", MOD_WIN},
-        {"win", MOD_WIN},      {"mod4", MOD_WIN},
+        {"ctrl", MOD_CONTROL}, {"control", MOD_CONTROL}, {"primary", MOD_CONTROL}, {"alt", MOD_ALT},
+        {"mod1", MOD_ALT},     {"shift", MOD_SHIFT},     {"logo", MOD_WIN},        {"meta", MOD_WIN},
+        {"super", MOD_WIN},    {"win", MOD_WIN},         {"mod4", MOD_WIN},
     };
     for (const auto& [name, flag] : Words)
         if (word == name) return flag;

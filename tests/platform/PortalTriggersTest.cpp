@@ -4,8 +4,8 @@
 
 #include "platform/HotKeyRegistrar.h"
 
-#include <QKeyCombination>
 #include <gtest/gtest.h>
+#include <QKeyCombination>
 
 namespace {
 
