@@ -41,3 +41,40 @@ wait_zabro_end() {
   zabro_pid=
   [ "$status" -eq 0 ] || fail "zabro ended with status $status"
 }
+
+# A notification-area host on D-Bus, as KDE Plasma's panel is one; started before zabro.
+start_tray_watcher() {
+  : "${ZABRO_TRAY_WATCHER:?}"
+  "$ZABRO_TRAY_WATCHER" >"$work/tray.out" 2>&1 &
+  helper_pids+=($!)
+  wait_for 'grep -q ready "$work/tray.out"' 10 || fail "no tray host: $(cat "$work/tray.out")"
+}
+
+# "SERVICE PATH" of zabro's tray icon (empty until it registers).
+tray_item() { grep '^item ' "$work/tray.out" 2>/dev/null | tail -n 1 | cut -d' ' -f2-; }
+
+# A click on the icon, as the host reports it.
+click_tray_item() {
+  local item
+  item=$(tray_item)
+  [ -n "$item" ] || fail "no tray icon"
+  gdbus call --session --dest "${item% *}" --object-path "${item#* }" --method org.kde.StatusNotifierItem.Activate \
+    10 10 >/dev/null || fail "the tray icon took no click"
+}
+
+# Chooses the N-th line of the tray menu by the keyboard (1: Hide, 2: Restore, 3: Close, then
+# the hotkeys) until the condition holds. KWin lists no menus, so the menu's opening, after
+# the double-click interval, is waited for by time; a try that found no menu is closed by
+# Escape and made again.
+choose_tray_item() {
+  local line=$1 condition=$2 attempt i keys=()
+  for ((i = 0; i < line; i++)); do keys+=(down); done
+  for attempt in 1 2 3 4 5; do
+    click_tray_item
+    sleep 0.8
+    press_keys "${keys[@]}" return
+    wait_for "$condition" 2 && return 0
+    press_keys escape
+  done
+  return 1
+}
