@@ -4,6 +4,9 @@
 . "$(dirname "$0")/../lib.sh"
 : "${ZABRO_FAKE_KEYS:?}" "${ZABRO_PORTAL_PROBE:?}"
 export QT_QPA_PLATFORM=wayland
+# Under the sanitizers: whole stacks, so that a leak of a graphics driver that Qt's Wayland
+# platform loads and unloads again is still seen as Qt's (e2e/lsan.supp).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 press_keys() { "$ZABRO_FAKE_KEYS" "$@" || fail "cannot press $*"; }
 
