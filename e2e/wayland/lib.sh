@@ -49,9 +49,12 @@ wait_zabro_end() {
 start_tray_watcher() {
   : "${ZABRO_TRAY_WATCHER:?}"
   "$ZABRO_TRAY_WATCHER" >"$work/tray.out" 2>&1 &
-  helper_pids+=($!)
+  tray_pid=$!
+  helper_pids+=("$tray_pid")
   wait_for 'grep -q ready "$work/tray.out"' 10 || fail "no tray host: $(cat "$work/tray.out")"
 }
+
+stop_tray_watcher() { kill "$tray_pid" && wait "$tray_pid"; }
 
 # "SERVICE PATH" of zabro's tray icon (empty until it registers).
 tray_item() { grep '^item ' "$work/tray.out" 2>/dev/null | tail -n 1 | cut -d' ' -f2-; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray on Wayland: zabro shows its icon through the StatusNotifierItem protocol (as KDE
 # Plasma hosts it); started minimized it is only the icon; its hotkeys work; a click on the
-# icon opens the menu, which starts a hotkey and restores the window.
+# icon opens the menu, which starts a hotkey and restores the window; when the host goes away
+# the window comes back.
 . "$(dirname "$0")/lib.sh"
 
 start_tray_watcher
@@ -21,5 +22,16 @@ press_keys alt+n   # New... of the main window
 wait_for '[ -n "$(window_id "Hotkey definition")" ]' || fail "the restored window does not work"
 press_keys escape
 wait_for '[ -z "$(window_id "Hotkey definition")" ]' || fail "the dialog stayed open"
+
+step "the host goes away: the window comes back rather than staying hidden"
+kill -TERM "$zabro_pid"
+wait_zabro_end
+icons=$(grep -c '^item ' "$work/tray.out")
+start_zabro "$file"
+wait_for '[ "$(grep -c "^item " "$work/tray.out")" -gt "$icons" ]' || fail "no tray icon at the second start"
+[ -z "$(window_id Zabro)" ] || fail "a window is shown at the second start"
+stop_tray_watcher
+wait_for '[ -n "$(window_id Zabro)" ]' || fail "the window stayed hidden without a tray"
+expect_presses "one" ctrl+alt+a
 zabro_running || fail "zabro ended"
 echo PASS
