@@ -8,8 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDir>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>

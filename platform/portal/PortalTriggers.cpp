@@ -8,9 +8,8 @@
 #include <QKeySequence>
 #include <QString>
 
-#include <algorithm>
 #include <cctype>
-#include <vector>
+#include <utility>
 
 namespace {
 
