@@ -2,11 +2,14 @@
 // combinations in a session of its own, prints "bound X" or "failed X" for each, then
 // "ready", then "pressed X" for every press, until SIGTERM, which releases them.
 // Usage: zabro-portal-probe COMBINATION...   (ctrl+alt+e, shift+f5, super+e)
-#include "platform/QuitSignals.h"
 #include "platform/portal/PortalHotKeyRegistrar.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QStringList>
+
+#include <signal.h>
+#include <sys/signalfd.h>
 
 #include <cstdio>
 #include <optional>
@@ -42,8 +45,16 @@ std::optional<std::pair<unsigned, unsigned>> Parse(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGTERM and SIGINT end the event loop, so that the registrar releases its bindings.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);  // before any thread starts
+    const int signalFd = signalfd(-1, &ending, SFD_CLOEXEC);
     QCoreApplication application(argc, argv);
-    QuitOnTerminationSignals();
+    QSocketNotifier signalNotifier(signalFd, QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
     const QStringList combinations = application.arguments().mid(1);
     PortalHotKeyRegistrar registrar("zabro_probe");
     if (!registrar.Available()) {
