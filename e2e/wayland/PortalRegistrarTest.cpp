@@ -125,6 +125,15 @@ TEST_F(PortalRegistrar, ACombinationAnotherClientHoldsFailsAndItsPressesStayTher
     EXPECT_EQ(AwaitPresses(other.Received, 1), std::vector<int>{1});
 }
 
+// Deleting every hotkey leaves the session without a shortcut; a new one must still arrive.
+TEST_F(PortalRegistrar, AHotKeyAddedAfterTheLastWasRemovedStillArrives) {
+    ASSERT_TRUE(Registrar->UnregisterHotKey(SentinelId));
+    Registrar->DescribeHotKey(11, 11, "New");
+    ASSERT_TRUE(Registrar->RegisterHotKey(11, CtrlAlt, 'P'));
+    ASSERT_TRUE(Registrar->RegisterHotKey(SentinelId, MOD_CONTROL | MOD_SHIFT, 0x7B));
+    EXPECT_EQ(Presses({"ctrl+alt+p"}), std::vector<int>{11});
+}
+
 TEST_F(PortalRegistrar, TheEndOfARegistrarReleasesItsCombinations) {
     {
         OtherClient first("zabro_other_c");
