@@ -15,6 +15,16 @@ packages=(
   appstream desktop-file-utils
 )
 
+# ---- Wayland: the desktop portal's global shortcuts, tested on a headless KWin ----
+# The registrar speaks D-Bus through Qt; the tests run KWin, KDE's portal backend and the
+# portal on a private bus (gdbus waits for their names) and press keys through KWin's fake
+# input, whose client code wayland-scanner makes from plasma-wayland-protocols.
+packages+=(
+  qt6-wayland libwayland-dev plasma-wayland-protocols
+  kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
+  dbus dbus-daemon libglib2.0-bin
+)
+
 # ---- The Windows cross build and its tests under Wine ----
 # mingw-w64 for i686 (the 32-bit target) and x86_64; wine32 comes from the i386 architecture;
 # the Windows tests build GoogleTest from its sources.

@@ -7,6 +7,7 @@
 
 #include "platform/TrayHostWatch.h"
 #include "platform/x11/XcbReply.h"
+#include "platform/portal/StatusNotifierHostWatch.h"
 
 namespace {
 // The tray host owns the selection _NET_SYSTEM_TRAY_S<screen>. A new host announces itself
@@ -87,6 +88,8 @@ private:
 }  // namespace
 
 std::unique_ptr<TrayHostWatch> WatchTrayHost(std::function<void(bool available)> changed) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return WatchStatusNotifierHost(std::move(changed));
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
