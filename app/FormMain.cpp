@@ -129,7 +129,7 @@ void TFormMain::CreateControls() {
     // A double click anywhere in the list, also where there is no line, is Edit.
     LBListe->viewport()->installEventFilter(this);
     Label2->setBuddy(LBListe);
-    if (HotKeys->IsFallback()) {
+    if (!HotKeys->SystemWide()) {
         // Without system-wide hotkeys the window says so in one line beneath the list.
         LBListe->setGeometry(4, 50, 409, 142);
         LabNoHotKeys = Place(new QLabel(this), 4, 193, 409, 15);

@@ -42,20 +42,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-constexpr Qt::KeyboardModifiers ShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+// Qt's Meta is the Super (Windows logo) key on X11 and Windows.
+constexpr Qt::KeyboardModifiers AnyModifier =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // Keys the dialog itself handles before the key edit may capture them: Tab and Shift+Tab
-// move the focus; Enter and Escape without Shift, Ctrl or Alt work OK and Cancel.
+// move the focus; Enter and Escape without a modifier work OK and Cancel.
 bool IsDialogKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
     switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return !(mods & (Qt::ControlModifier | Qt::AltModifier));
+        return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        return !(mods & ShiftCtrlAlt);
+        return !(mods & AnyModifier);
     default:
         return false;
     }
@@ -66,6 +68,7 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers mods) {
     if (mods & Qt::ShiftModifier) shift |= ssShift;
     if (mods & Qt::ControlModifier) shift |= ssCtrl;
     if (mods & Qt::AltModifier) shift |= ssAlt;
+    if (mods & Qt::MetaModifier) shift |= ssWin;
     return shift;
 }
 

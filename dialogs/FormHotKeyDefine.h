@@ -57,7 +57,7 @@ public:
     void FormActivate();
     void TxtKeyEnter();
     void TxtKeyExit();
-    // key: Windows virtual-key code; shift: ssShift/ssCtrl/ssAlt of the modifiers held.
+    // key: Windows virtual-key code; shift: ssShift/ssCtrl/ssAlt/ssWin of the modifiers held.
     void TxtKeyKeyDown(uint16_t key, unsigned shift);
     void BtnOKClick();
     void BtnNewClick();

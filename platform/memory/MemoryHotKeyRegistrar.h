@@ -18,10 +18,6 @@ public:
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
-    bool IsFallback() const override { return Fallback; }
-
-    // Set where the session has no system-wide hotkeys and this registrar stands in.
-    bool Fallback = false;
 
     // A press of the combination on the keyboard: the registrar of this process that holds it
     // (this one or another) gets OnHotKey queued on the GUI thread's event loop, as the system

@@ -214,9 +214,10 @@ TEST_F(AppTest, DeleteKeyAndCtrlS) {
 TEST_F(AppTest, WithoutSystemWideHotKeysTheWindowSaysSo) {
     StartForm();
     EXPECT_EQ(Form->LabNoHotKeys, nullptr);
-    auto fallback = std::make_unique<MemoryHotKeyRegistrar>();
-    fallback->Fallback = true;
-    TFormMain form(std::move(fallback));
+    struct Fallback : MemoryHotKeyRegistrar {
+        bool SystemWide() const override { return false; }
+    };
+    TFormMain form(std::make_unique<Fallback>());
     ASSERT_NE(form.LabNoHotKeys, nullptr);
     EXPECT_TRUE(form.LabNoHotKeys->text().startsWith(QStringLiteral("No system-wide hotkeys")));
     EXPECT_GE(form.LabNoHotKeys->y(), form.LBListe->geometry().bottom());

@@ -136,6 +136,9 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         {Qt::Key_Return, Qt::ShiftModifier, 0x200D, "Umsch+Enter"},
         {Qt::Key_Escape, Qt::ControlModifier, 0x401B, "Strg+Esc"},
         {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 0xE070, "Umsch+Strg+Alt+F1"},
+        {Qt::Key_E, Qt::MetaModifier, 0x1045, "Super+E"},
+        {Qt::Key_E, Qt::MetaModifier | Qt::ControlModifier, 0x5045, "Super+Strg+E"},
+        {Qt::Key_Escape, Qt::MetaModifier, 0x101B, "Super+Esc"},
     };
     for (const Case& c : cases) {
         THotZabro hotKey;
