@@ -15,11 +15,11 @@ start_zabro "$file"
 wait_for '[ -n "$(main_window)" ]' || fail "no main window"
 main=$(main_window)
 
+# The shortcut word of the named hotkey in the saved file: the line after its name.
 shortcut_of() {
-  "$ZABRO_FILE_TOOL" dump "$file" | python3 -c '
-import json, sys
-for h in json.load(sys.stdin)["hotkeys"]:
-    if h["name"] == sys.argv[1]: print(h["shortcut"])' "$1"
+  "$ZABRO_FILE_TOOL" dump "$file" | awk -v name="\"name\": \"$1\"," '
+    index($0, name) { found = 1; next }
+    found && /"shortcut":/ { gsub(/[^0-9]/, ""); print; exit }'
 }
 open_definition() {
   click_in "$main" 30 "$1"          # a line of the list: 57 the first, 15 pixels a line
