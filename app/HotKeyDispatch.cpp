@@ -19,6 +19,7 @@ unsigned RegistrarModifiers(TShiftState shift) {
     if (shift & ssAlt) modifiers |= MOD_ALT;
     if (shift & ssCtrl) modifiers |= MOD_CONTROL;
     if (shift & ssShift) modifiers |= MOD_SHIFT;
+    if (shift & ssWin) modifiers |= MOD_WIN;
     return modifiers;
 }
 }  // namespace
@@ -37,7 +38,10 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
     SplitShortCut(hotkey.ShortCut, key, shift);
     // Without an identifier (a full atom table) there is nothing to register under; the
     // hotkey stays reachable from the tray menu.
-    if (hotkey.Atom != 0) Registrar.RegisterHotKey(hotkey.Atom, RegistrarModifiers(shift), key);
+    if (hotkey.Atom != 0) {
+        Registrar.DescribeHotKey(hotkey.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+        Registrar.RegisterHotKey(hotkey.Atom, RegistrarModifiers(shift), key);
+    }
 
     QAction* item = MenuItemOf(hotkey.ID);
     if (!item) {

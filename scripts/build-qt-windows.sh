@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds Qt Core, Gui, Widgets, Test and the qwindows platform plugin for
+# Cross-builds Qt Core, Gui, Network, Widgets, Test and the qwindows platform plugin for
 # x86_64-w64-mingw32 from Debian's own qt6-base source package, once, into a cache outside
 # the repository. Prints the prefix of the finished Qt on its last line of output.
 #
@@ -31,7 +31,14 @@ prefix=$cache_root/qt-$qtver-$target
 partial=$prefix.partial
 mkdir -p "$cache_root"
 
-if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+# The modules Zabro uses; a cache that lacks one (made for an older Zabro) is built again.
+modules=(Core Gui Network Widgets Test)
+complete() {
+  local m
+  for m in "${modules[@]}"; do [ -f "$prefix/lib/cmake/Qt6$m/Qt6${m}Config.cmake" ] || return 1; done
+  [ -f "$prefix/plugins/platforms/qwindows.dll" ]
+}
+if complete; then
   echo "$prefix"
   exit 0
 fi
@@ -42,7 +49,7 @@ if ! flock -n 9; then
   echo "build-qt-windows: another run is building $prefix; waiting for it" >&2
   flock 9
 fi
-if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+if complete; then
   echo "$prefix"
   exit 0
 fi
@@ -134,8 +141,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 # Debian's source lacks wintab.h, so tablet events are off; OpenGL stays on, the Windows
-# window code needs it. What Zabro does not use is left out to halve the build.
-features=(sql network dbus printsupport concurrent xml tabletevent)
+# window code needs it. What Zabro does not use is left out to halve the build (Network stays:
+# one Zabro per user talks to the next over a local socket).
+features=(sql dbus printsupport concurrent xml tabletevent direct2d ssl)
 feature_opts=()
 for f in "${features[@]}"; do feature_opts+=("-DFEATURE_$f=OFF"); done
 cmake -S "$partial/src/qtbase" -B "$partial/build" -G Ninja \
