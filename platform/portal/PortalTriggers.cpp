@@ -2,6 +2,7 @@
 
 #include "platform/HotKeyRegistrar.h"
 #include "platform/KeyCodes.h"
+#include "platform/x11/X11KeySyms.h"
 
 #include <X11/Xlib.h>
 
