@@ -1,26 +1,20 @@
 # Installation on Windows: one folder that runs as it is (`cmake --install` into it), with
 # the programs, the Qt DLLs, Qt's Windows platform plugin and the toolchain's run-time DLLs
 # beside them. Qt looks for its plugins in the program's own folder.
-if(TARGET zabro)
-  install(TARGETS zabro RUNTIME DESTINATION .)
-endif()
-if(TARGET zabro-file)
-  install(TARGETS zabro-file RUNTIME DESTINATION .)
+install(TARGETS zabro zabro-file RUNTIME DESTINATION .)
+
+foreach(module Core Gui Network Widgets)
+  install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
+endforeach()
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+# The native look of buttons and lists; without it Qt draws its own style.
+if(TARGET Qt6::QWindowsVistaStylePlugin)
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 endif()
 
-if(NOT ZABRO_WITHOUT_QT)
-  foreach(module Core Gui Widgets)
-    install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
-  endforeach()
-  install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-  # The native look of buttons and lists; without it Qt draws its own style.
-  if(TARGET Qt6::QWindowsVistaStylePlugin)
-    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
-  endif()
-endif()
-
-# The run-time DLLs of the compiler the programs and Qt were built with.
-if(MINGW AND NOT ZABRO_WITHOUT_QT)
+# The run-time DLLs of the compiler the programs and Qt were built with (64-bit MinGW has
+# libgcc_s_seh, 32-bit libgcc_s_dw2).
+if(MINGW)
   foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -143,7 +143,7 @@ EOF
 # Debian's source lacks wintab.h, so tablet events are off; OpenGL stays on, the Windows
 # window code needs it. What Zabro does not use is left out to halve the build (Network stays:
 # one Zabro per user talks to the next over a local socket).
-features=(sql dbus printsupport concurrent xml tabletevent direct2d ssl)
+features=(sql dbus printsupport concurrent xml tabletevent direct2d)
 feature_opts=()
 for f in "${features[@]}"; do feature_opts+=("-DFEATURE_$f=OFF"); done
 cmake -S "$partial/src/qtbase" -B "$partial/build" -G Ninja \
