@@ -80,16 +80,16 @@ windows_pid() {
   return 1
 }
 
-# Starts a Windows program of the folder in the background and prints the pid of its process.
+# Starts another Windows program of the folder in the background; the cleanup stops it.
 # Usage: start_windows LOG PROGRAM.exe [ARGS...]
 start_windows() {
-  local log=$1 exe
+  local log=$1 exe pid=
   exe=$(winpath "$ZABRO_WIN_DIR/$2")
   shift 2
   wine "$exe" "$@" >"$log" 2>&1 &
   helper_pids+=($!)
-  wait_for 'windows_pid "$exe" >/dev/null' 30 || fail "$exe did not start"
-  windows_pid "$exe"
+  wait_for 'pid=$(windows_pid "$exe")' 30 || fail "$exe did not start"
+  windows_pids+=("$pid")
 }
 
 # Starts the Windows zabro on a hotkey file (a Unix path) and waits for its main window.

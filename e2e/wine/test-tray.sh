@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 
 # Ctrl+Alt+T (MOD_CONTROL 2 | MOD_ALT 1, VK 0x54), held before Zabro starts.
-windows_pids+=("$(start_windows "$work/holdkey.out" zabro-wine-holdkey.exe 3 0x54)")
+start_windows "$work/holdkey.out" zabro-wine-holdkey.exe 3 0x54
 wait_for 'grep -q ready "$work/holdkey.out"' 30 || fail "the other program could not register Ctrl+Alt+T: $(cat "$work/holdkey.out")"
 
 file=$(hotkey_file keys "$(hotkey Free $((0xC000 | 0x46)) free)" "$(hotkey Taken $((0xC000 | 0x54)) taken)")
@@ -29,11 +29,8 @@ artefact "$(popup_menu)" wine-tray-menu.png
 : >"$ran"
 menu=$(popup_menu)
 # Its own items, then one per hotkey in list order: Free, Taken. Lines are 22 pixels high.
-xdotool mousemove --window "$menu" 40 $(( $(xwininfo -id "$menu" | awk '/Height:/ {print $2}') - 12 ))
-sleep 0.2
-xdotool click 1
+click_in "$menu" 40 $(( $(xwininfo -id "$menu" | awk '/Height:/ {print $2}') - 12 ))
 wait_for '[ "$(ran_words)" = taken ]' || fail "the menu's Taken started [$(ran_words)]"
 wait_for '[ -z "$(popup_menu)" ]' || fail "the menu stayed open"
 zabro_running || fail "zabro ended"
-
 echo PASS
