@@ -142,8 +142,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 # Debian's source lacks wintab.h, so tablet events are off; OpenGL stays on, the Windows
 # window code needs it. What Zabro does not use is left out to halve the build (Network stays:
-# one Zabro per user talks to the next over a local socket).
-features=(sql dbus printsupport concurrent xml tabletevent direct2d)
+# one Zabro per user talks to the next over a local socket). ssl and direct2d must stay on as
+# well: without them the TLS plugin and the Windows platform plugin do not build.
+features=(sql dbus printsupport concurrent xml tabletevent)
 feature_opts=()
 for f in "${features[@]}"; do feature_opts+=("-DFEATURE_$f=OFF"); done
 cmake -S "$partial/src/qtbase" -B "$partial/build" -G Ninja \
@@ -158,7 +159,7 @@ cmake -S "$partial/src/qtbase" -B "$partial/build" -G Ninja \
     echo "build-qt-windows: configure failed; see $partial/configure.log" >&2
     exit 1
   }
-echo "build-qt-windows: building with $jobs jobs (about an hour of CPU time)" >&2
+echo "build-qt-windows: building with $jobs jobs (about an hour of CPU time, 7 to 10 minutes with 10 jobs)" >&2
 cmake --build "$partial/build" -j "$jobs" >"$partial/build.log" 2>&1 || {
   tail -n 40 "$partial/build.log" >&2
   echo "build-qt-windows: build failed; see $partial/build.log" >&2
