@@ -13,14 +13,14 @@ class QAction;
 class HotKeyDispatch;
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QListView;
+class HotKeyListModel;
 class QMenu;
 class QPushButton;
 class QTimer;
 class TrayHostWatch;
 class TFormInfo;
 class THotZabro;
-class TReferenceList;
 
 class TFormMain : public TQuelmForm {
     Q_OBJECT
@@ -82,7 +82,7 @@ public:
     QLabel* Label6 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QListWidget* LBListe = nullptr;
+    QListView* LBListe = nullptr;  // shows HotKeyRows
     QPushButton* BtnNew = nullptr;
     QPushButton* BtnEdit = nullptr;
     QPushButton* BtnDelete = nullptr;
@@ -104,7 +104,8 @@ public:
     QSystemTrayIcon* TrayIcon1 = nullptr;
 
     HotKeyRegistrar& Registrar() { return *HotKeys; }
-    TReferenceList& References() { return *ReferenceList; }
+    HotKeyListModel& Rows() { return *HotKeyRows; }
+    HotKeyDispatch& Registrations() { return *Dispatch; }
 
     // The main window has no cancel button: Escape does nothing.
     void reject() override {}
@@ -131,8 +132,12 @@ private:
     void MoveToTray();
     void OpenPopupMenu();
 
+    // The selected row's hotkey, or null.
+    THotZabro* SelectedHotKey() const;
+    void SelectHotKey(const THotZabro* hotkey);
+
     std::unique_ptr<HotKeyRegistrar> HotKeys;
-    std::unique_ptr<TReferenceList> ReferenceList;
+    HotKeyListModel* HotKeyRows = nullptr;  // the list's rows; owned by the window
     TFormInfo* FormInfo = nullptr;
     QTimer* TrayClickTimer = nullptr;
     std::unique_ptr<TrayHostWatch> TrayHost;
@@ -140,4 +145,6 @@ private:
     bool LostTray = false;  // the tray went away while the window was in it
     bool FirstShown = false;
     bool InTray = false;
+    bool InPass = false;     // a registration pass runs: marks are shown once it ends
+    bool MarksDirty = false;
 };

@@ -3,10 +3,24 @@
 // atom) and its combination registered under it, a press starts every hotkey registered under
 // the pressed identifier, and the tray menu holds one item per hotkey. Needs no window: the
 // menu is any menu, so tests drive it directly.
+//
+// Work is done only for what changed: a registration pass that finds a hotkey's combination as
+// it was does nothing for it, and a hotkey whose combination another hotkey of the list holds
+// waits on that holder (a map from combination to holder) instead of asking the system again.
+// The menu's items are made when the menu is first about to show and then kept in step one by
+// one.
+#include "hotkeys/ShortCut.h"
+
 #include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class HotKeyRegistrar;
 class QAction;
@@ -16,15 +30,30 @@ class TIDList;
 
 class HotKeyDispatch {
 public:
+    // Why a hotkey's combination does not work.
+    enum class Failure : uint8_t {
+        None,              // registered, or there is no combination to register
+        NoIdentifier,      // the atom table is full
+        TakenByHotKey,     // another hotkey of the list holds the combination
+        TakenElsewhere,    // another program holds it
+        KeyNotOnKeyboard,  // no key of the keyboard gives it
+        Unavailable,       // no system-wide hotkeys in this session
+    };
+
     // itemTriggered runs when the user picks a hotkey's item in the menu.
     HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(QAction*)> itemTriggered);
+    ~HotKeyDispatch();
+    HotKeyDispatch(const HotKeyDispatch&) = delete;
+    HotKeyDispatch& operator=(const HotKeyDispatch&) = delete;
 
-    // A new identifier for the hotkey, then ApplyHotKeyEntry.
+    // An identifier for the hotkey (kept while it stays registered), then ApplyHotKeyEntry.
     void RegisterHotKeyEntry(THotZabro& hotkey);
     // Registers the hotkey's current combination under its identifier and names its menu item.
     void ApplyHotKeyEntry(THotZabro& hotkey);
     // The menu item, the registration and the identifier go.
     void UnregisterHotKeyEntry(THotZabro& hotkey);
+    // Leaves every hotkey of list registered with its current combination (those that lost it
+    // to another hotkey that has let it go get it now) and the others unregistered.
     void RegisterAllHotKeys(TIDList& list);
     void UnregisterAllHotKeys(TIDList& list);
 
@@ -33,14 +62,54 @@ public:
     // Starts every hotkey of list whose identifier the menu item carries.
     static void StartMenuItem(TIDList& list, const QAction& item);
 
-    // The hotkey's menu item, or null.
-    QAction* MenuItemOf(int32_t id) const { return MenuItems.value(id, nullptr); }
+    // The hotkey's menu item (the items are made first if they are not yet), or null.
+    QAction* MenuItemOf(int32_t id);
+    // Makes the menu's hotkey items if they are due; runs as the menu is about to show.
+    void PrepareMenu();
+
+    Failure FailureOf(const THotZabro& hotkey) const;
+    // The failure in words for the user; empty for Failure::None.
+    static QString FailureText(Failure failure);
+    // Called when a hotkey's failure changes.
+    std::function<void(const THotZabro&)> FailureChanged;
 
 private:
+    struct Entry {
+        THotZabro* Record;  // null once removed; never read for a hotkey that left the list
+        int32_t ID;
+        uint16_t Atom;
+        TShortCut ShortCut;  // the combination last registered (or tried)
+        Failure State;
+        bool Holds;  // the registrar holds the combination for this hotkey
+    };
+
+    Entry* EntryOf(const THotZabro& hotkey);
+    Entry& AddEntry(THotZabro& hotkey);
+    void Register(Entry& entry);
+    void Release(Entry& entry);
+    void SetState(Entry& entry, Failure state);
+    void Drop(Entry& entry);
+    void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
+    void Reconcile(TIDList& list);
+    void Compact();
+    void AddMenuItem(const Entry& entry);
+    void RemoveMenuItem(int32_t id);
+
     HotKeyRegistrar& Registrar;
     QMenu& Menu;
     std::function<void(QAction*)> ItemTriggered;
-    // By the hotkey's tag: at most one item per tag, and a registration pass must not walk the
-    // menu for each hotkey.
+
+    std::vector<Entry> Entries;  // in the order of registering: the menu's order
+    std::unordered_map<const THotZabro*, uint32_t> Index;
+    size_t Removed = 0;
+    // Combination (modifiers << 16 | key) → the hotkey holding it; identifier → the same.
+    std::unordered_map<uint32_t, const THotZabro*> Holders;
+    std::unordered_map<uint16_t, const THotZabro*> AtomHolders;
+
+    // By the hotkey's tag; at most one item per tag. Made only once the menu is wanted.
     QHash<int32_t, QAction*> MenuItems;
+    QList<QAction*> Items;  // the hotkey items in menu order
+    QMetaObject::Connection AboutToShow;
+    bool MenuBuilt = false;
+    bool MenuStale = false;  // the items no longer follow Entries: laid anew at the next showing
 };

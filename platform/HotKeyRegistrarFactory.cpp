@@ -24,5 +24,7 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
     }
     std::fputs("Zabro: system-wide hotkeys are not available in this session; "
                "the tray menu still launches every hotkey.\n", stderr);
-    return std::make_unique<MemoryHotKeyRegistrar>();
+    auto fallback = std::make_unique<MemoryHotKeyRegistrar>();
+    fallback->WithoutSystemHotKeys = true;
+    return fallback;
 }

@@ -1,6 +1,7 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
 #include "platform/x11/X11Keymap.h"
+#include "platform/KeyboardLayoutSource.h"
 
 #include <xcb/xcbext.h>
 
@@ -204,6 +205,7 @@ void X11HotKeyRegistrar::UngrabAll(Entry& entry) {
 }
 
 bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
+    lastFailure_ = Connected() ? RegistrationFailure::KeyNotOnKeyboard : RegistrationFailure::Unavailable;
     if (!Connected() || key == 0 || key > 0xFF || (modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT)))
         return false;
     auto it = entries_.find(id);
@@ -221,7 +223,9 @@ bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key
     entry.modifiers = modifiers;
     entry.key = key;
     ComputeKeys(entry);
-    if (entry.keycodes.empty() || ConflictsWithOthers(id, entry) || !GrabAll(entry)) return false;
+    if (entry.keycodes.empty()) return false;
+    lastFailure_ = RegistrationFailure::TakenElsewhere;
+    if (ConflictsWithOthers(id, entry) || !GrabAll(entry)) return false;
     entries_.emplace(id, std::move(entry));
     return true;
 }
@@ -241,6 +245,7 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
 
 void X11HotKeyRegistrar::Remap() {
     keymap_ = std::make_unique<X11Keymap>(connection_);
+    KeyboardLayoutChanged();
     lockMasks_[0] = XCB_MOD_MASK_LOCK;
     lockMasks_[1] = keymap_->NumLockMask();
     lockMasks_[2] = keymap_->ScrollLockMask();

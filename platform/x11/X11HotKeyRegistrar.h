@@ -26,6 +26,7 @@ public:
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
+    RegistrationFailure LastFailure() const override { return lastFailure_; }
 
     // False when no X server could be reached (every registration then fails).
     bool Connected() const;
@@ -65,6 +66,7 @@ private:
     std::set<xcb_keycode_t> held_;  // keys of taken presses, until their release
     uint8_t xinputOpcode_ = 0;      // 0: no raw key events, every press counts
     bool drainScheduled_ = false;
+    RegistrationFailure lastFailure_ = RegistrationFailure::TakenElsewhere;
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QObject> popupFilter_;

@@ -32,6 +32,15 @@ X11Keymap::X11Keymap(xcb_connection_t* connection) {
                 if (xcb_keycode_t code = codes[row * per + i]) modifiers_[row].push_back(code);
         std::free(reply);
     }
+    // Every registration asks for the keycodes of its key: found once per mapping.
+    if (perKeycode_ > 0) {
+        byVirtualKey_.resize(256);
+        const int keycodes = int(keysyms_.size()) / perKeycode_;
+        for (int i = 0; i < keycodes; ++i) {
+            const auto keycode = xcb_keycode_t(minKeycode_ + i);
+            if (const unsigned vk = VirtualKeyOf(keycode); vk > 0 && vk < 256) byVirtualKey_[vk].push_back(keycode);
+        }
+    }
 }
 
 uint32_t X11Keymap::Keysym(xcb_keycode_t keycode, int column) const {
@@ -56,10 +65,8 @@ unsigned X11Keymap::VirtualKeyOf(xcb_keycode_t keycode) const {
 std::vector<xcb_keycode_t> X11Keymap::KeycodesOf(unsigned vk) const {
     std::vector<xcb_keycode_t> found;
     if (perKeycode_ == 0 || vk == 0) return found;
+    if (vk < byVirtualKey_.size() && !byVirtualKey_[vk].empty()) return byVirtualKey_[vk];
     const int keycodes = int(keysyms_.size()) / perKeycode_;
-    for (int i = 0; i < keycodes; ++i)
-        if (VirtualKeyOf(xcb_keycode_t(minKeycode_ + i)) == vk) found.push_back(xcb_keycode_t(minKeycode_ + i));
-    if (!found.empty()) return found;
     const uint32_t keysym = KeysymFromVirtualKey(vk);
     if (keysym == 0) return found;
     for (int i = 0; i < keycodes; ++i)

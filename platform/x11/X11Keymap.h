@@ -32,6 +32,7 @@ private:
     int perKeycode_ = 0;
     std::vector<uint32_t> keysyms_;
     std::vector<std::vector<xcb_keycode_t>> modifiers_;  // 8 rows: Shift, Lock, Control, Mod1..Mod5
+    std::vector<std::vector<xcb_keycode_t>> byVirtualKey_;  // 256 rows: the keycodes of each virtual key
 };
 
 // Qt's own X connection when Qt runs on xcb, else nullptr.

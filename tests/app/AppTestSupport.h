@@ -18,7 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,14 +163,25 @@ protected:
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
 
+    int RowCount() const { return Form->LBListe->model()->rowCount(); }
+    std::string Line(int row) const {
+        return ToCp1252(Form->LBListe->model()->index(row, 0).data().toString());
+    }
     std::vector<std::string> ListLines() const {
         std::vector<std::string> lines;
-        for (int i = 0; i < Form->LBListe->count(); ++i) lines.push_back(ToCp1252(Form->LBListe->item(i)->text()));
+        for (int i = 0; i < RowCount(); ++i) lines.push_back(Line(i));
         return lines;
     }
+    // The selected row, -1 for none.
+    int CurrentRow() const {
+        const QModelIndex current = Form->LBListe->currentIndex();
+        return current.isValid() && Form->LBListe->selectionModel()->isSelected(current) ? current.row() : -1;
+    }
+    std::string SelectedLine() const { return CurrentRow() < 0 ? "(none)" : Line(CurrentRow()); }
 
-    // The captions of the tray menu's hotkey items, in menu order.
+    // The captions of the tray menu's hotkey items, in menu order, as the menu shows them.
     std::vector<std::string> MenuHotKeys() const {
+        emit Form->PopupMenu1->aboutToShow();
         std::vector<std::string> names;
         for (QAction* item : Form->PopupMenu1->actions())
             if (item->data().toInt() >= 0) names.push_back(ToCp1252(item->text()));
@@ -177,6 +189,7 @@ protected:
     }
 
     QAction* MenuItem(const std::string& name) const {
+        emit Form->PopupMenu1->aboutToShow();
         for (QAction* item : Form->PopupMenu1->actions())
             if (item->data().toInt() >= 0 && ToCp1252(item->text()) == name) return item;
         return nullptr;
@@ -202,7 +215,10 @@ protected:
         timer->start();
     }
 
-    void Select(int row) { Form->LBListe->setCurrentRow(row); }
+    void Select(int row) {
+        Form->LBListe->selectionModel()->setCurrentIndex(Form->LBListe->model()->index(row, 0),
+                                                         QItemSelectionModel::ClearAndSelect);
+    }
 
     QTemporaryDir Dir;
     std::unique_ptr<QObject> Helpers = std::make_unique<QObject>();

@@ -184,12 +184,12 @@ TEST_F(EditingTest, DeleteAsksWithNoAsDefaultAndRemovesOnlyOnYes) {
     EXPECT_EQ(Messages[0].Caption, "Erase Data");
     EXPECT_EQ(Messages[0].Text, "Click Yes to delete or No to cancel");
     EXPECT_EQ(Messages[0].Style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    EXPECT_EQ(Form->LBListe->count(), 1);
+    EXPECT_EQ(RowCount(), 1);
     EXPECT_FALSE(Form->Modified);
 
     Answers = {IDYES};
     Form->BtnDelete->click();
-    EXPECT_EQ(Form->LBListe->count(), 0);
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(Form->Modified);
     EXPECT_TRUE(MenuHotKeys().empty());
     // Its combination is free at once for everybody else.
@@ -218,7 +218,7 @@ TEST_F(EditingTest, DoubleClickOnALineEdits) {
     AddHotKey("h", CtrlAltA);
     StartForm();
     Answer({"renamed", std::nullopt, {}, true});
-    const QRect line = Form->LBListe->visualItemRect(Form->LBListe->item(0));
+    const QRect line = Form->LBListe->visualRect(Form->LBListe->model()->index(0, 0));
     QTest::mouseClick(Form->LBListe->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(Form->LBListe->viewport(), Qt::LeftButton, {}, line.center());
     EXPECT_EQ(ListLines(), std::vector<std::string>{"renamed (Strg+Alt+A)"});

@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST_F(StartupTest, StartsOnTheDefaultFileWithEnglishMessagesAndTheAboutWindow) 
     EXPECT_EQ(CurrentLanguage, langEnglish);
     zabro.MainForm()->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(zabro.MainForm()->LBListe->count(), 1);
+    EXPECT_EQ(zabro.MainForm()->LBListe->model()->rowCount(), 1);
     EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("KeyList.ZBR"));
     EXPECT_TRUE(Shown.empty());
 }
@@ -102,7 +102,7 @@ TEST_F(StartupTest, CommandLineFileIsLoadedFromTheProgramDirectory) {
     ASSERT_TRUE(zabro.Start("work"));
     zabro.MainForm()->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(zabro.MainForm()->LBListe->item(0)->text(), QStringLiteral("w ()"));
+    EXPECT_EQ(zabro.MainForm()->LBListe->model()->index(0, 0).data().toString(), QStringLiteral("w ()"));
     EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("work.zbr"));
 }
 
