@@ -1,6 +1,8 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
 #include "X11TestServer.h"
+#include "platform/KeyNames.h"
+#include "platform/KeyboardLayoutSource.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "platform/x11/X11Keymap.h"
 
