@@ -1,7 +1,9 @@
 #include "app/FormMain.h"
 
+#include "app/AppMessages.h"
 #include "app/HotKeyDispatch.h"
 #include "app/HotKeyListModel.h"
+#include "app/Recovery.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/FormInfo.h"
 #include "dialogs/ProgramIcon.h"
@@ -215,7 +217,8 @@ void TFormMain::CreateTrayIcon() {
 void TFormMain::FormCreate() {
     CurrentLanguage = langEnglish;
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    Modified = false;
+    // Hotkeys that repeated an identifier were given new ones: the list is not the file's.
+    Modified = HotKeyFileChangedByLoad();
 }
 
 int TFormMain::ShowOwnForm(QDialog& form) {
@@ -278,7 +281,8 @@ bool TFormMain::QuerySaveChanges() {
         return false;
     case IDYES:
         BtnSaveClick();
-        return true;
+        // A save the user called off keeps the changes, and whatever was to follow waits.
+        return !Modified;
     case IDNO:
         Modified = false;
         return true;
@@ -374,6 +378,9 @@ void TFormMain::CBMinimizeClick() { HotKeyFile->MinimizeAtStartup = CBMinimize->
 // --- files ---
 
 void TFormMain::BtnSaveClick() {
+    // The last writer must not win unasked: another instance, an editor or zabro-file may
+    // have written the file since we read it.
+    if (HotKeyFileChangedOnDisk() && ShowFileMessage(FileChangedOnDiskDef, HotKeyFileName) != IDYES) return;
     {
         BusyCursor busy;
         SaveHotKeyFile();
@@ -414,7 +421,7 @@ void TFormMain::BtnReloadClick() {
             if (HotKeyFile->HotKeyAt(i)->ID == selectedID) again = HotKeyFile->HotKeyAt(i);
         SelectHotKey(again);
     }
-    Modified = false;
+    Modified = HotKeyFileChangedByLoad();
 }
 
 void TFormMain::BtnOpenClick() {
@@ -439,8 +446,8 @@ void TFormMain::BtnOpenClick() {
 bool TFormMain::FormClose() { return QuerySaveChanges(); }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    bool allowed = false;
-    Guarded([&] { allowed = FormClose(); });
+    bool allowed = ClosingWithoutQuestions;
+    if (!allowed) Guarded([&] { allowed = FormClose(); });
     if (!allowed) {
         event->ignore();
         return;
@@ -452,6 +459,30 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::BtnQuitClick() {
     if (QuerySaveChanges()) close();
+}
+
+void TFormMain::EndWithoutQuestions() {
+    if (ClosingWithoutQuestions) return;
+    if (Modified) WriteRecovery();
+    ClosingWithoutQuestions = true;
+    close();
+}
+
+bool TFormMain::CommitSessionData(bool mayInteract) {
+    if (!Modified) return true;
+    if (!mayInteract) {
+        WriteRecovery();
+        return true;
+    }
+    bool goOn = false;
+    Guarded([&] { goOn = QuerySaveChanges(); });
+    return goOn;
+}
+
+void TFormMain::RestoreUnsavedChanges() {
+    if (!OfferRecovery()) return;
+    RefreshHotKeyList();
+    Modified = true;
 }
 
 // --- tray ---

@@ -72,6 +72,16 @@ public:
     void TrayIcon1Click();
     void TrayIcon1RightClick();
 
+    // Ended from outside (SIGTERM, SIGINT, SIGHUP): unsaved changes go to the recovery file,
+    // then the window closes without a question.
+    void EndWithoutQuestions();
+    // The session manager's save request at logout: with interaction, the unsaved-changes
+    // question (false: Cancel, the logout should stop); without, the recovery file.
+    bool CommitSessionData(bool mayInteract);
+    // At start: the unsaved changes a previous run left for the current file, when the user
+    // wants them back, become the list, marked as changed.
+    void RestoreUnsavedChanges();
+
     // Minimised: in the tray where there is one, else minimised in the task bar.
     void MinimizeApplication();
     void RestoreApplication();
@@ -143,6 +153,7 @@ private:
     std::unique_ptr<TrayHostWatch> TrayHost;
     std::unique_ptr<HotKeyDispatch> Dispatch;
     bool LostTray = false;  // the tray went away while the window was in it
+    bool ClosingWithoutQuestions = false;
     bool FirstShown = false;
     bool InTray = false;
     bool InPass = false;     // a registration pass runs: marks are shown once it ends

@@ -6,15 +6,17 @@
 #include "app/CommandLine.h"
 
 #include "app/FormMain.h"
+#include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
-#include "platform/WindowModes.h"
 #include "persist/Persist.h"
+#include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <exception>
 
@@ -53,6 +55,7 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
+        FormMain->RestoreUnsavedChanges();
         return true;
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
@@ -68,6 +71,15 @@ int ZabroApplication::Exec() {
     // no window is visible, and closing a message box there must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
+    // At logout the session manager asks first; a Cancel there asks it to stop the logout.
+    QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
+        [this](QSessionManager& manager) {
+            if (!FormMain->CommitSessionData(manager.allowsInteraction())) manager.cancel();
+            manager.release();
+        },
+        Qt::DirectConnection);
     FormMain->show();
     return QApplication::exec();
 }

@@ -23,11 +23,13 @@ public:
 
     // The libraries (the default file loaded by the hotkey catalogue), the title, the file
     // named by the first argument (native; empty for none), the main window, then the About
-    // window. A file that fails to load is shown in the error box and false is returned:
-    // the program ends before its window opens.
+    // window, and the offer of the unsaved changes a previous run left for the current file.
+    // A file that fails to load is shown in the error box and false is returned: the program
+    // ends before its window opens.
     bool Start(const std::string& firstArgument);
 
-    // Shows the main window and runs the event loop until the main window closes.
+    // Shows the main window and runs the event loop until the main window closes, or a
+    // signal (SIGTERM, SIGINT, SIGHUP) ends it in order; answers the session manager.
     int Exec();
 
     TFormMain* MainForm() const { return FormMain.get(); }

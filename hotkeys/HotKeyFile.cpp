@@ -2,26 +2,35 @@
 
 #include "persist/ClassRegistry.h"
 #include "persist/ObjectStream.h"
+#include "platform/FileIo.h"
 #include "platform/ProgramDir.h"
 #include "platform/UserDirs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 std::unique_ptr<THotKeyFile> HotKeyFile;
 std::string HotKeyFileName;
+bool RenumberRepeatedIDsAtLoad = true;
 
 namespace {
 
 constexpr int32_t StreamSize = 16384;
+
+// An installed program (in /usr/bin) never writes beside itself, even as root: no package owns
+// such a file.
+bool BesideProgram(const std::string& program) {
+    return IsWritableDirectory(program) && !IsInstalledProgramDirectory(program);
+}
 
 // Where the default and bare command-line names go: beside the program when it may write
 // there (a copy unpacked anywhere), else the user's configuration directory (an installed
 // program in /usr/bin), so that saving works either way.
 std::string HotKeyDirectory() {
     const std::string program = ProgramDirectory();
-    if (IsWritableDirectory(program)) return program;
+    if (BesideProgram(program)) return program;
     const std::string user = UserHotKeyDirectory();
     return user.empty() ? program : user;
 }
@@ -42,7 +51,7 @@ std::string ProgramDirectoryCopyOf(const std::string& fileName) {
     if (user.empty() || name.parent_path().lexically_normal() != std::filesystem::path(user).lexically_normal())
         return std::string();
     const std::string program = ProgramDirectory();
-    if (IsWritableDirectory(program)) return std::string();
+    if (BesideProgram(program)) return std::string();
     const std::filesystem::path copy = std::filesystem::path(program) / name.filename();
     std::error_code error;
     return std::filesystem::exists(copy, error) ? copy.string() : std::string();
@@ -68,6 +77,50 @@ void CreateUserDirectoryFor(const std::string& fileName) {
         if (!CreatePrivateDirectory(level->string())) return;  // the save names the file
 }
 
+// The version of the current file this process knows: the one it last loaded or saved.
+std::string KnownName;
+FileStamp KnownStamp;
+bool ChangedByLoad = false;
+
+// Of the elements that share an identifier, the first in the file keeps it and the others get
+// fresh ones above all of the list's, in file order; true when any changed. (A run of equal
+// identifiers holds the later entries of the file first, as the load adds them one by one.)
+bool RenumberRepeatedIDs(TIDList& list) {
+    std::vector<std::unique_ptr<TStreamableObject>> repeated;
+    for (int32_t i = list.Count() - 1; i > 0; --i)
+        if (list.AtAs<TID>(i - 1)->ID == list.AtAs<TID>(i)->ID) repeated.push_back(list.AtDelete(i - 1));
+    if (repeated.empty()) return false;
+    list.LastID = std::max(list.LastID, list.AtAs<TID>(list.Count() - 1)->ID);
+    for (auto& element : repeated) list.AddWithNewID(std::move(element));
+    return true;
+}
+
+bool RenumberRepeatedIDs(THotKeyFile& file) {
+    bool changed = RenumberRepeatedIDs(*file.HotKeyList);
+    for (int32_t i = 0; i < file.HotKeyList->Count(); ++i)
+        changed = RenumberRepeatedIDs(*file.HotKeyAt(i)->Commands) || changed;
+    return changed;
+}
+
+std::unique_ptr<THotKeyFile> ReadHotKeyFile(const std::string& name, FileStamp& stamp, bool& renumbered) {
+    TObjectStream stream(StreamSize);
+    stream.LoadFromFile(name);
+    std::unique_ptr<THotKeyFile> loaded = stream.ReadObjectAs<THotKeyFile>();
+    renumbered = RenumberRepeatedIDsAtLoad && RenumberRepeatedIDs(*loaded);
+    stamp = stream.LoadedStamp();
+    return loaded;
+}
+
+void WriteHotKeyFile(const std::string& name, FileStamp* written) {
+    TObjectStream stream(StreamSize);
+    stream.WriteObject(*HotKeyFile);
+    switch (ReplaceWholeFile(name, stream.Bytes().data(), stream.Bytes().size(), written)) {
+    case FileIoResult::Ok: return;
+    case FileIoResult::WriteError: RaiseWriteError();
+    default: RaiseFCreateError(name);
+    }
+}
+
 }  // namespace
 
 std::string UserHotKeyDirectory() { return UserConfigDirectory(); }
@@ -77,22 +130,68 @@ std::string DefaultHotKeyFileName() { return InHotKeyDirectory("KeyList.ZBR"); }
 void LoadHotKeyFile() {
     std::error_code error;
     std::string source = HotKeyFileName;
-    if (!std::filesystem::exists(std::filesystem::path(source), error)) {
+    const bool exists = std::filesystem::exists(std::filesystem::path(source), error);
+    if (!exists) {
         source = ProgramDirectoryCopyOf(HotKeyFileName);
-        if (source.empty()) return;
+        if (source.empty()) {
+            KnownName = HotKeyFileName;
+            KnownStamp = FileStamp{};
+            ChangedByLoad = false;
+            return;
+        }
     }
-    TObjectStream stream(StreamSize);
-    stream.LoadFromFile(source);
+    FileStamp stamp;
+    bool renumbered = false;
     // The new graph is complete before the old one goes, so a failed load changes nothing.
-    std::unique_ptr<THotKeyFile> loaded = stream.ReadObjectAs<THotKeyFile>();
+    std::unique_ptr<THotKeyFile> loaded = ReadHotKeyFile(source, stamp, renumbered);
     HotKeyFile = std::move(loaded);
+    KnownName = HotKeyFileName;
+    // A copy beside the program is not the file a save replaces.
+    KnownStamp = exists ? stamp : FileStamp{};
+    ChangedByLoad = renumbered;
 }
 
+bool HotKeyFileChangedByLoad() { return ChangedByLoad; }
+
 void SaveHotKeyFile() {
-    TObjectStream stream(StreamSize);
-    stream.WriteObject(*HotKeyFile);
     CreateUserDirectoryFor(HotKeyFileName);
-    stream.SaveToFile(HotKeyFileName);
+    FileStamp written;
+    WriteHotKeyFile(HotKeyFileName, &written);
+    KnownName = HotKeyFileName;
+    KnownStamp = written;
+}
+
+bool HotKeyFileChangedOnDisk() {
+    const FileStamp now = StampOfFile(HotKeyFileName);
+    if (!now.Exists) return false;
+    return KnownName != HotKeyFileName || !(now == KnownStamp);
+}
+
+std::string RecoveryFileName(const std::string& hotKeyFileName) { return hotKeyFileName + ".unsaved"; }
+
+void SaveRecoveryFile() {
+    CreateUserDirectoryFor(HotKeyFileName);
+    WriteHotKeyFile(RecoveryFileName(HotKeyFileName), nullptr);
+}
+
+bool RecoveryFileIsNewer() {
+    const FileStamp recovery = StampOfFile(RecoveryFileName(HotKeyFileName));
+    if (!recovery.Exists) return false;
+    const FileStamp file = StampOfFile(HotKeyFileName);
+    return !file.Exists || recovery.ModifiedNs > file.ModifiedNs;
+}
+
+void LoadRecoveryFile() {
+    FileStamp stamp;  // the file's own stays the one compared before Save
+    bool renumbered = false;
+    std::unique_ptr<THotKeyFile> loaded = ReadHotKeyFile(RecoveryFileName(HotKeyFileName), stamp, renumbered);
+    HotKeyFile = std::move(loaded);
+    RemoveRecoveryFile();
+}
+
+void RemoveRecoveryFile() {
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(RecoveryFileName(HotKeyFileName)), error);
 }
 
 std::string CommandLineFileName(const std::string& argument) {

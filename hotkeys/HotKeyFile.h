@@ -11,7 +11,7 @@ extern std::unique_ptr<THotKeyFile> HotKeyFile;  // never null between initializ
 extern std::string HotKeyFileName;               // native file name
 
 // The default file: "KeyList.ZBR" in the program's directory, or in UserHotKeyDirectory()
-// when the program's directory is not writable.
+// when the program's directory is not writable or is that of an installed program.
 std::string DefaultHotKeyFileName();
 // $XDG_CONFIG_HOME/zabro (~/.config/zabro without it), %APPDATA%\zabro on Windows; created by
 // the first save into it. Empty when the user has no home directory.
@@ -21,10 +21,31 @@ std::string UserHotKeyDirectory();
 // in UserHotKeyDirectory() that does not exist yet is read from the program's (unwritable)
 // directory when a file of that name is there.
 // A load that fails throws and leaves HotKeyFile as it was.
+// Hotkeys (or commands of one hotkey) that repeat an identifier of their list get fresh ones
+// above the list's LastID, so that no two share a registration; HotKeyFileChangedByLoad()
+// then tells that the list in memory differs from the file.
 void LoadHotKeyFile();
+bool HotKeyFileChangedByLoad();
+// On by default; a tool that shows a file as it is (zabro-file dump) turns it off.
+extern bool RenumberRepeatedIDsAtLoad;
 // Writes HotKeyFile to HotKeyFileName, creating or overwriting it (and UserHotKeyDirectory()
 // when the file lies in it).
 void SaveHotKeyFile();
+// Whether the file HotKeyFileName exists and is not the version this process last loaded from
+// or saved to that name (another program wrote it since).
+bool HotKeyFileChangedOnDisk();
+
+// The recovery file of a hotkey file: "<name>.unsaved" beside it, in the same format.
+std::string RecoveryFileName(const std::string& hotKeyFileName);
+// Writes HotKeyFile to the recovery file of HotKeyFileName.
+void SaveRecoveryFile();
+// Whether the recovery file of HotKeyFileName exists and is newer than the file (or the file
+// does not exist).
+bool RecoveryFileIsNewer();
+// Makes the recovery file's contents HotKeyFile (HotKeyFileName stays) and removes the
+// recovery file; a load that fails throws, and then both stay as they were.
+void LoadRecoveryFile();
+void RemoveRecoveryFile();
 
 // The name the command-line argument stands for: ".zbr" added when it has no extension,
 // the directory of the default file put in front when it has no directory part.

@@ -3,6 +3,8 @@
 #include "persist/Compare.h"
 #include "persist/ObjectStream.h"
 
+#include <limits>
+
 void TID::Store(TObjectStream& stream) const { stream.WriteInteger(ID); }
 void TID::Load(TObjectStream& stream) { ID = stream.ReadInteger(); }
 void TID::CopyTo(TStreamableObject& dest) const { CheckedCast<TID>(dest).ID = ID; }
@@ -10,9 +12,16 @@ int TID::Compare(const TCompareableObject& other) const { return CompareIntegers
 
 const TCompareableObject& TIDList::Checked(TStreamableObject& object) const { return CheckedCast<TID>(object); }
 
+int32_t TIDList::NextID() {
+    // Past the largest identifier there is none left: handing out a negative or repeated one
+    // would break every lookup by identifier.
+    if (LastID == std::numeric_limits<int32_t>::max()) throw EListError(IdentifiersExhaustedText);
+    return ++LastID;
+}
+
 const TCompareableObject& TIDList::Admit(TStreamableObject& object) {
     TID& id = CheckedCast<TID>(object);
-    if (id.ID == -1) id.ID = ++LastID;
+    if (id.ID == -1) id.ID = NextID();
     return id;
 }
 
@@ -25,7 +34,7 @@ void TIDList::Add(std::unique_ptr<TStreamableObject> object) {
 
 void TIDList::AddWithNewID(std::unique_ptr<TStreamableObject> object) {
     TID& id = CheckedCast<TID>(*object);
-    id.ID = ++LastID;
+    id.ID = NextID();
     TSortedObjectList::Add(std::move(object));
 }
 

@@ -41,6 +41,10 @@ public:
     const char* ClassName() const override { return "TIDList"; }
 
     int32_t LastID = -1;
+    // LastID + 1, which becomes LastID; EListError (IdentifiersExhaustedText) when LastID is
+    // the largest identifier.
+    int32_t NextID();
+    static constexpr const char* IdentifiersExhaustedText = "Keine freie Kennung mehr (LastID 2147483647)";
 
 protected:
     const TCompareableObject& Checked(TStreamableObject& object) const override;

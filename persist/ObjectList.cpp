@@ -80,7 +80,9 @@ void TObjectList::Load(TObjectStream& stream) {
     // nothing is allocated for it.
     if (n < 0 || static_cast<size_t>(n) > stream.Remaining() / 4) RaiseReadError();
     std::vector<std::unique_ptr<TStreamableObject>> elements;
-    elements.reserve(static_cast<size_t>(n));
+    // Room for the elements as they come: a count a large file may hold is no reason to take
+    // memory for elements that are never read.
+    elements.reserve(std::min<size_t>(static_cast<size_t>(n), 1024));
     for (int32_t i = 0; i < n; ++i) elements.push_back(stream.ReadObject());
     AddAll(std::move(elements));
 }

@@ -1,10 +1,11 @@
 #include "persist/ObjectStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "persist/ClassRegistry.h"
-#include "platform/FileIo.h"
 
 namespace {
 
@@ -24,14 +25,19 @@ struct NestingGuard {
 TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
 
 void TObjectStream::LoadFromFile(const std::string& nativeName) {
-    std::vector<uint8_t> content;
-    switch (ReadWholeFile(nativeName, content)) {
-        case FileIoResult::Ok: break;
-        case FileIoResult::ReadError: RaiseReadError();
-        default: RaiseFOpenError(nativeName);
+    auto reader = std::make_unique<FileReader>();
+    switch (reader->Open(nativeName)) {
+    case FileIoResult::Ok: break;
+    case FileIoResult::ReadError: RaiseReadError();
+    default: RaiseFOpenError(nativeName);
     }
-    Buffer = std::move(content);
+    if (reader->Size() > std::numeric_limits<size_t>::max()) RaiseReadError();
+    Buffer.clear();
+    Buffer.shrink_to_fit();
     Pos = 0;
+    SourceLeft = static_cast<size_t>(reader->Size());
+    Stamp = reader->OpenedStamp();
+    Source = std::move(reader);
 }
 
 void TObjectStream::SaveToFile(const std::string& nativeName) const {
@@ -45,6 +51,8 @@ void TObjectStream::SaveToFile(const std::string& nativeName) const {
 void TObjectStream::SetBytes(std::vector<uint8_t> bytes) {
     Buffer = std::move(bytes);
     Pos = 0;
+    Source.reset();
+    SourceLeft = 0;
 }
 
 void TObjectStream::Write(const void* data, size_t size) {
@@ -60,9 +68,46 @@ void TObjectStream::Write(const void* data, size_t size) {
 }
 
 void TObjectStream::Read(void* data, size_t size) {
+    // Most reads are a few bytes of the piece at hand.
+    if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
+        std::memcpy(data, Buffer.data() + Pos, size);
+        Pos += size;
+        return;
+    }
     if (size > Remaining()) RaiseReadError();
-    std::memcpy(data, Buffer.data() + Pos, size);
-    Pos += size;
+    auto* out = static_cast<uint8_t*>(data);
+    for (;;) {
+        const size_t inBuffer = std::min(size, Buffer.size() - std::min(Pos, Buffer.size()));
+        if (inBuffer > 0) std::memcpy(out, Buffer.data() + Pos, inBuffer);
+        Pos += inBuffer;
+        out += inBuffer;
+        size -= inBuffer;
+        if (size == 0) return;
+        // The rest comes from the file: a large read straight into its place, a small one
+        // through the next piece.
+        const bool direct = size >= PieceSize;
+        uint8_t* target = out;
+        size_t wanted = size;
+        if (!direct) {
+            Buffer.resize(std::min(PieceSize, SourceLeft));
+            Pos = 0;
+            target = Buffer.data();
+            wanted = Buffer.size();
+        }
+        size_t got = 0;
+        while (got < wanted) {
+            size_t n = 0;
+            // A file that ends before its size said is cut short: the read error.
+            if (Source->Read(target + got, wanted - got, n) != FileIoResult::Ok || n == 0) {
+                Buffer.clear();
+                SourceLeft = 0;
+                RaiseReadError();
+            }
+            got += n;
+        }
+        SourceLeft -= wanted;
+        if (direct) return;
+    }
 }
 
 // The stored form is little-endian, as is every machine this builds for; a byte-swapping
@@ -102,12 +147,29 @@ std::string TObjectStream::ReadString() {
     const int32_t length = ReadInteger();
     // Checked before anything is allocated for it.
     if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
-    std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), static_cast<size_t>(length));
-    Pos += static_cast<size_t>(length);
+    const auto size = static_cast<size_t>(length);
+    if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
+        std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
+        Pos += size;
+        return text;
+    }
+    std::string text(size, '\0');
+    Read(text.data(), text.size());
     return text;
 }
 
 std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {
+    if (Nesting > 0) return ReadNestedObject();
+    // However large a file claims its texts and lists to be, memory running out ends the load
+    // with the read error.
+    try {
+        return ReadNestedObject();
+    } catch (const std::bad_alloc&) {
+        RaiseReadError();
+    }
+}
+
+std::unique_ptr<TStreamableObject> TObjectStream::ReadNestedObject() {
     NestingGuard guard(Nesting);
     const int32_t code = ReadInteger();
     std::unique_ptr<TStreamableObject> object = ClassRegistry->GetClassForID(code).Create();

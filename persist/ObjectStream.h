@@ -1,6 +1,7 @@
 #pragma once
-// The in-memory byte buffer every persistent record is written to and read from, moved to
-// or from a file in one step. Little-endian primitives; records are positional.
+// The byte buffer every persistent record is written to and read from: written to a file in
+// one step, read from one in bounded pieces, so a load holds little more than the objects it
+// builds. Little-endian primitives; records are positional.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "persist/StreamableObject.h"
 #include "platform/Exception.h"
+#include "platform/FileIo.h"
 
 class TObjectStream {
 public:
@@ -17,8 +19,10 @@ public:
 
     explicit TObjectStream(int32_t initialSize = DefaultSize);
 
-    // Replaces the buffer by the whole file; on an error the buffer is unchanged.
+    // Makes the file what the reads take, from its start, piece by piece as they need it; on
+    // an error the stream is unchanged. The stamp is that of the file opened.
     void LoadFromFile(const std::string& nativeName);
+    const FileStamp& LoadedStamp() const { return Stamp; }
     // Writes the whole buffer. The new content goes beside the old file and replaces it
     // only when all of it is written, so the file is either the old one or the new one.
     void SaveToFile(const std::string& nativeName) const;
@@ -31,7 +35,8 @@ public:
     void WriteString(const std::string& text);
     void WriteObject(const TStreamableObject& object);
 
-    // Reading past the end of the data is the read error.
+    // Reading past the end of the data is the read error; so is running out of memory while
+    // an object is read.
     int32_t ReadInteger();
     int16_t ReadSmallInt();
     uint16_t ReadWord();
@@ -49,18 +54,28 @@ public:
         return std::unique_ptr<T>(typed);
     }
 
+    // The bytes written or set (of a stream loaded from a file, only the piece last read).
     const std::vector<uint8_t>& Bytes() const { return Buffer; }
     void SetBytes(std::vector<uint8_t> bytes);
     size_t Position() const { return Pos; }
-    size_t Remaining() const { return Pos < Buffer.size() ? Buffer.size() - Pos : 0; }
+    // What is left to read, including what is still in the file.
+    size_t Remaining() const { return (Pos < Buffer.size() ? Buffer.size() - Pos : 0) + SourceLeft; }
+
+    // The size of the pieces a file is read in.
+    static constexpr size_t PieceSize = 64 * 1024;
 
 private:
     void Write(const void* data, size_t size);
     void Read(void* data, size_t size);
     template <class T>
     T ReadValue();
+    std::unique_ptr<TStreamableObject> ReadNestedObject();
 
     std::vector<uint8_t> Buffer;
     size_t Pos = 0;
     int Nesting = 0;
+    // While a loaded file is read: the file and how much of it has not been read yet.
+    std::unique_ptr<FileReader> Source;
+    size_t SourceLeft = 0;
+    FileStamp Stamp;
 };

@@ -1,6 +1,8 @@
 #include "platform/ProgramDir.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 std::string& Override() {
@@ -20,3 +22,17 @@ std::string ProgramDirectory() {
 }
 
 void SetProgramDirectoryForTests(std::string directory) { Override() = std::move(directory); }
+
+bool IsInstalledProgramDirectory(const std::string& directory) {
+    const std::filesystem::path dir = std::filesystem::path(directory).lexically_normal();
+    const auto under = [&](const std::filesystem::path& prefix) {
+        if (!prefix.is_absolute() || prefix == prefix.root_path()) return false;
+        auto [prefixEnd, dirEnd] = std::mismatch(prefix.begin(), prefix.end(), dir.begin(), dir.end());
+        // A trailing slash of the prefix leaves an empty last element.
+        return prefixEnd == prefix.end() || (std::next(prefixEnd) == prefix.end() && prefixEnd->empty());
+    };
+#ifdef ZABRO_INSTALL_PREFIX
+    if (under(std::filesystem::path(ZABRO_INSTALL_PREFIX).lexically_normal())) return true;
+#endif
+    return under("/usr");
+}

@@ -7,3 +7,8 @@ std::string ProgramDirectory();
 
 // Tests point the program's directory elsewhere; an empty string restores the real one.
 void SetProgramDirectoryForTests(std::string directory);
+
+// Whether a program in this directory is an installed one: the directory lies under the
+// prefix the build installs to, /usr or /usr/local (/usr/bin, /usr/local/bin ...). Such a
+// program never writes beside itself.
+bool IsInstalledProgramDirectory(const std::string& directory);

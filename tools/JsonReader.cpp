@@ -17,6 +17,25 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
     return nullptr;
 }
 
+namespace {
+void LineAndColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
+    size_t lineStart = 0;
+    line = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    column = offset - lineStart + 1;
+}
+}  // namespace
+
+std::string JsonPositionText(std::string_view text, size_t offset) {
+    size_t line = 0, column = 0;
+    LineAndColumn(text, offset, line, column);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 JsonSyntaxError::JsonSyntaxError(const std::string& problem, size_t offset, size_t line, size_t column)
     : std::runtime_error(problem + " at line " + std::to_string(line) + ", column " + std::to_string(column) +
                          " (offset " + std::to_string(offset) + ")"),
@@ -59,13 +78,9 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& problem) const { FailAt(problem, Pos); }
     [[noreturn]] void FailAt(const std::string& problem, size_t at) const {
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < at && i < Text.size(); ++i)
-            if (Text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        throw JsonSyntaxError(problem, at, line, at - lineStart + 1);
+        size_t line = 0, column = 0;
+        LineAndColumn(Text, at, line, column);
+        throw JsonSyntaxError(problem, at, line, column);
     }
 
     bool AtEnd() const { return Pos >= Text.size(); }
@@ -88,6 +103,7 @@ private:
     JsonValue Value(int depth) {
         if (depth >= JsonMaxDepth) Fail("nesting deeper than " + std::to_string(JsonMaxDepth) + " levels");
         JsonValue value;
+        value.Offset = Pos;
         switch (Peek()) {
             case '{': Object(value, depth); break;
             case '[': Array(value, depth); break;

@@ -21,6 +21,7 @@ public:
     enum class Kind { Null, Boolean, Number, String, Array, Object };
 
     Kind Type = Kind::Null;
+    size_t Offset = 0;  // where the value begins in the document, in bytes
     bool Boolean = false;
     double Number = 0;
     std::string String;  // UTF-8
@@ -43,6 +44,9 @@ public:
     JsonSyntaxError(const std::string& problem, size_t offset, size_t line, size_t column);
     size_t Offset;
 };
+
+// "line L, column C" of a byte offset in a document, both counted from 1, columns in bytes.
+std::string JsonPositionText(std::string_view text, size_t offset);
 
 // Deeper nesting than this is refused rather than risking the stack.
 constexpr int JsonMaxDepth = 256;

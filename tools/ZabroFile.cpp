@@ -8,11 +8,15 @@
 #include "tools/JsonReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -37,11 +41,14 @@ const char* const HelpText =
     "\n"
     "shortcut: the virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.\n"
     "execMode: 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate).\n"
-    "build ignores shortcutText; an id of -1 (or none) gets the list's next free identifier;\n"
-    "lastId (when given) becomes the list's last handed-out identifier and may not be below\n"
-    "an id of the list. Texts must be representable in Windows-1252.\n"
+    "build ignores shortcutText. Two entries of one list (hotkeys, or the commands of one\n"
+    "hotkey) may not share an id; an id of -1 (or none) gets a new one above every id of\n"
+    "its list and above lastId. lastId (when given) becomes the list's last handed-out\n"
+    "identifier and may not be below an id of the list. Texts must be representable in\n"
+    "Windows-1252.\n"
     "\n"
-    "Errors go to standard error; the exit status is then 1 and nothing is written.\n";
+    "Errors go to standard error; the exit status is then 1 and nothing is written.\n"
+    "A dump whose reader stops early (| head) ends quietly.\n";
 
 // ---- dump ----
 // Written by hand rather than through a document tree: a dump of 100 000 hotkeys has to take a
@@ -187,23 +194,48 @@ private:
     const JsonValue* Object;
 };
 
-// Gives the list's LastID from lastId once its entries are in. A lastId below an identifier
-// of the list would make the program hand that identifier out again.
-void SetLastID(TIDList& list, const Fields& fields) {
-    if (!fields.Has("lastId")) {
-        // Without one, the list must still never hand out an identifier it already holds.
-        for (int32_t i = 0; i < list.Count(); ++i) list.LastID = std::max(list.LastID, list.AtAs<TID>(i)->ID);
-        return;
+// One element of a list as the JSON gave it, with where it stands for the errors.
+struct Entry {
+    std::unique_ptr<TStreamableObject> Object;  // a TID
+    std::string Path;
+    size_t Offset;
+};
+
+// Puts the entries into the list and gives it its LastID. Two entries with one id would be
+// launched together and deleted in each other's place, so they are refused; an entry without
+// an id gets one above every id of the list and above lastId. A lastId below an id of the list
+// would make the program hand that id out again.
+void FillList(TIDList& list, std::vector<Entry> entries, const Fields& fields, std::string_view document) {
+    const auto where = [&](const Entry& entry) {
+        return entry.Path + " (" + JsonPositionText(document, entry.Offset) + ")";
+    };
+    std::map<int32_t, const Entry*> seen;
+    std::optional<int32_t> highest;
+    for (const Entry& entry : entries) {
+        const int32_t id = CheckedCast<TID>(*entry.Object).ID;
+        if (id == -1) continue;
+        const auto [other, added] = seen.emplace(id, &entry);
+        if (!added) Fields::Fail(where(entry), "has the id " + std::to_string(id) + " of " + where(*other->second));
+        highest = std::max(highest.value_or(id), id);
     }
-    const int32_t lastId = fields.Int32("lastId", -1);
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        const int32_t id = list.AtAs<TID>(i)->ID;
-        if (id > lastId) {
+    int32_t lastId = std::max(highest.value_or(-1), -1);
+    if (fields.Has("lastId")) {
+        lastId = fields.Int32("lastId", -1);
+        if (highest && *highest > lastId) {
             Fields::Fail(fields.Name("lastId"),
-                         std::to_string(lastId) + " is below the id " + std::to_string(id) + " of the list");
+                         std::to_string(lastId) + " is below the id " + std::to_string(*highest) + " of the list");
         }
     }
     list.LastID = lastId;
+    for (Entry& entry : entries) {
+        if (CheckedCast<TID>(*entry.Object).ID != -1) {
+            list.Add(std::move(entry.Object));
+            continue;
+        }
+        if (list.LastID == std::numeric_limits<int32_t>::max())
+            Fields::Fail(where(entry), "needs a new id, but there is none above 2147483647");
+        list.AddWithNewID(std::move(entry.Object));
+    }
 }
 
 std::unique_ptr<THotKeyCommand> CommandFromJson(const JsonValue& value, const std::string& path) {
@@ -216,17 +248,19 @@ std::unique_ptr<THotKeyCommand> CommandFromJson(const JsonValue& value, const st
     return command;
 }
 
-std::unique_ptr<THotZabro> HotKeyFromJson(const JsonValue& value, const std::string& path) {
+std::unique_ptr<THotZabro> HotKeyFromJson(const JsonValue& value, const std::string& path, std::string_view document) {
     Fields fields(&value, path, {"id", "name", "shortcut", "shortcutText", "lastId", "commands"});
     auto hotKey = std::make_unique<THotZabro>();
     hotKey->ID = fields.Int32("id", -1);
     hotKey->Name = fields.String("name");
     hotKey->ShortCut = static_cast<TShortCut>(fields.Integer("shortcut", 0, 0, 0xFFFF));
     const std::vector<JsonValue>& commands = fields.Array("commands");
+    std::vector<Entry> entries;
     for (size_t i = 0; i < commands.size(); ++i) {
-        hotKey->Commands->Add(CommandFromJson(commands[i], fields.Name("commands[" + std::to_string(i) + "]")));
+        const std::string name = fields.Name("commands[" + std::to_string(i) + "]");
+        entries.push_back({CommandFromJson(commands[i], name), name, commands[i].Offset});
     }
-    SetLastID(*hotKey->Commands, fields);
+    FillList(*hotKey->Commands, std::move(entries), fields, document);
     return hotKey;
 }
 
@@ -243,16 +277,29 @@ std::string ReadJsonInput(const std::string& name, std::istream& in) {
     return std::string(content.begin(), content.end());
 }
 
-int Dump(const std::string& fileName, std::ostream& out) {
+// The status of a program ended by SIGPIPE, as a shell shows it.
+constexpr int ClosedPipeStatus = 128 + 13;
+
+// A full disk is an error to report; a reader that went away (| head) is not: the output
+// ends quietly there, as it does for other tools.
+int WriteOutput(std::string_view text, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (out) return 0;
+    const int error = errno;
+    if (error == EPIPE) return ClosedPipeStatus;
+    err << "zabro-file: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error") << "\n";
+    return 1;
+}
+
+int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
     // A missing file is an error here; the catalogue's load would just keep what it has.
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(fileName), error)) RaiseFOpenError(fileName);
     HotKeyFileName = fileName;
     LoadHotKeyFile();
-    const std::string json = HotKeyFileToJson(*HotKeyFile);
-    out.write(json.data(), std::streamsize(json.size()));
-    out.flush();
-    return out ? 0 : 1;
+    return WriteOutput(HotKeyFileToJson(*HotKeyFile), out, err);
 }
 
 int Build(const std::string& jsonName, const std::string& outName, std::istream& in) {
@@ -293,17 +340,18 @@ std::unique_ptr<THotKeyFile> HotKeyFileFromJson(std::string_view json) {
     auto file = std::make_unique<THotKeyFile>();
     file->MinimizeAtStartup = fields.Boolean("minimizeAtStartup");
     const std::vector<JsonValue>& hotKeys = fields.Array("hotkeys");
+    std::vector<Entry> entries;
     for (size_t i = 0; i < hotKeys.size(); ++i) {
-        file->HotKeyList->Add(HotKeyFromJson(hotKeys[i], "hotkeys[" + std::to_string(i) + "]"));
+        const std::string name = "hotkeys[" + std::to_string(i) + "]";
+        entries.push_back({HotKeyFromJson(hotKeys[i], name, json), name, hotKeys[i].Offset});
     }
-    SetLastID(*file->HotKeyList, fields);
+    FillList(*file->HotKeyList, std::move(entries), fields, json);
     return file;
 }
 
 int RunZabroFile(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << HelpText;
-        return 0;
+        return WriteOutput(HelpText, out, err);
     }
     const bool isDump = args.size() == 2 && args[0] == "dump";
     const bool isBuild = args.size() == 3 && args[0] == "build";
@@ -312,7 +360,7 @@ int RunZabroFile(const std::vector<std::string>& args, std::istream& in, std::os
         return 1;
     }
     try {
-        return isDump ? Dump(args[1], out) : Build(args[1], args[2], in);
+        return isDump ? Dump(args[1], out, err) : Build(args[1], args[2], in);
     } catch (const Exception& error) {
         err << error.what() << "\n";  // the system's own text, in UTF-8
     } catch (const EJsonInput& error) {

@@ -1,56 +1,94 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "platform/FileIo.h"
 
 namespace {
-struct Handle {
+struct OwnedHandle {
     HANDLE Value = INVALID_HANDLE_VALUE;
-    ~Handle() {
+    ~OwnedHandle() {
         if (Value != INVALID_HANDLE_VALUE) CloseHandle(Value);
     }
     HANDLE Release() { return std::exchange(Value, INVALID_HANDLE_VALUE); }
 };
+
+FileStamp StampFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    FileStamp stamp;
+    stamp.Exists = true;
+    stamp.Size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    // 100 ns units; only compared, never shown.
+    stamp.ModifiedNs =
+        int64_t((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime) * 100;
+    stamp.ChangedNs =
+        int64_t((uint64_t(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime) * 100;
+    return stamp;
+}
 }  // namespace
 
-FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& content) {
+FileStamp StampOfFile(const std::string& nativeName) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(nativeName.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FileStamp{};
+    return StampFromAttributes(data);
+}
+
+FileReader::~FileReader() {
+    if (Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(Handle));
+}
+
+FileIoResult FileReader::Open(const std::string& nativeName) {
     const DWORD attributes = GetFileAttributesA(nativeName.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileIoResult::OpenError;
-    Handle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (Handle != -1 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FileIoResult::OpenError;
+    OwnedHandle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     // Only files on a disk: a pipe or a device could block or never end.
     if (file.Value == INVALID_HANDLE_VALUE || GetFileType(file.Value) != FILE_TYPE_DISK) return FileIoResult::OpenError;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Value, &size)) return FileIoResult::ReadError;
-    std::vector<uint8_t> data(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    for (;;) {
-        if (done == data.size()) data.resize(data.size() + 4096);
-        DWORD n = 0;
-        if (!ReadFile(file.Value, data.data() + done, static_cast<DWORD>(data.size() - done), &n, nullptr))
-            return FileIoResult::ReadError;
-        if (n == 0) break;
-        done += n;
-    }
-    data.resize(done);
-    content = std::move(data);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.Value, &info)) return FileIoResult::ReadError;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    data.dwFileAttributes = info.dwFileAttributes;
+    data.ftCreationTime = info.ftCreationTime;
+    data.ftLastWriteTime = info.ftLastWriteTime;
+    data.nFileSizeHigh = info.nFileSizeHigh;
+    data.nFileSizeLow = info.nFileSizeLow;
+    Stamp = StampFromAttributes(data);
+    Handle = reinterpret_cast<intptr_t>(file.Release());
     return FileIoResult::Ok;
 }
 
-FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size) {
+FileIoResult FileReader::Read(uint8_t* data, size_t size, size_t& done) {
+    done = 0;
+    if (Handle == -1) return FileIoResult::ReadError;
+    DWORD n = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(Handle), data, static_cast<DWORD>(std::min<size_t>(size, 1u << 30)), &n,
+                  nullptr))
+        return FileIoResult::ReadError;
+    done = n;
+    return FileIoResult::Ok;
+}
+
+FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written) {
     const DWORD attributes = GetFileAttributesA(nativeName.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         return FileIoResult::CreateError;
 
-    static std::atomic<unsigned> counter{0};
+    // A short unpredictable name beside the target, whatever the target's length.
+    const std::string::size_type slash = nativeName.find_last_of("\\/:");
+    const std::string directory = slash == std::string::npos ? std::string() : nativeName.substr(0, slash + 1);
+    std::random_device random;
     std::string temp;
-    Handle file;
+    OwnedHandle file;
     for (int attempt = 0; attempt < 100 && file.Value == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = nativeName + ".zabro-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".tmp";
+        char name[24];
+        std::snprintf(name, sizeof name, ".zabro-%08x.tmp", static_cast<unsigned>(random()));
+        temp = directory + name;
         file.Value = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file.Value == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return FileIoResult::CreateError;
     }
@@ -73,5 +111,6 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
         DeleteFileA(temp.c_str());
         return FileIoResult::WriteError;
     }
+    if (written) *written = StampOfFile(nativeName);
     return FileIoResult::Ok;
 }

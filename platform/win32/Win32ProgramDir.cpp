@@ -22,3 +22,6 @@ std::string ProgramDirectory() {
 }
 
 void SetProgramDirectoryForTests(std::string directory) { TestDirectory() = std::move(directory); }
+
+// Program Files is not writable for a user; the writability check decides there.
+bool IsInstalledProgramDirectory(const std::string&) { return false; }

@@ -228,3 +228,29 @@ TEST(WritableProgramDirectory, KeepsItsFilesBesideTheProgram) {
 }
 
 }  // namespace
+
+// An installed program never writes beside itself, even where it may (root in /usr/bin); a copy
+// anywhere else keeps its file beside it.
+TEST(InstalledProgramDirectory, KeepsTheFileInTheUsersDirectoryWhateverItMayWrite) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const std::string config = base.path().toStdString() + "/config";
+    const std::string unpacked = base.path().toStdString();
+    ScopedEnv xdg("XDG_CONFIG_HOME", config);
+    const struct {
+        std::string directory;
+        bool installed;
+    } cases[] = {
+        {"/usr/bin", true},         {"/usr/local/bin", true}, {"/usr/lib/zabro/", true}, {"/usr2/bin", false},
+        {"/usr/../opt/bin", false}, {"/opt/zabro", false},    {unpacked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        EXPECT_EQ(IsInstalledProgramDirectory(c.directory), c.installed);
+    }
+    SetProgramDirectoryForTests("/usr/bin");
+    EXPECT_EQ(DefaultHotKeyFileName(), config + "/zabro/KeyList.ZBR");
+    SetProgramDirectoryForTests(unpacked);
+    EXPECT_EQ(DefaultHotKeyFileName(), unpacked + "/KeyList.ZBR");
+    SetProgramDirectoryForTests("");
+}

@@ -157,8 +157,29 @@ TEST_F(PersistFileTest, SaveWritesTheWholeBufferAndLoadReadsTheWholeFile) {
 
     TObjectStream reader;
     reader.LoadFromFile(Path("large"));
-    EXPECT_EQ(reader.Bytes().size(), 20004u);
+    EXPECT_EQ(reader.Remaining(), 20004u);
     EXPECT_EQ(reader.ReadString(), std::string(20000, 'x'));
+    EXPECT_EQ(reader.Remaining(), 0u);
+}
+
+// A file is read in pieces: a text longer than a piece, then values that straddle the pieces'
+// borders (the text leaves them at an odd offset), come back as written.
+TEST_F(PersistFileTest, ValuesAcrossThePiecesOfAFileComeBackWhole) {
+    TObjectStream writer;
+    writer.WriteString(std::string(TObjectStream::PieceSize + 3, 'y'));
+    const int32_t count = 3 * TObjectStream::PieceSize / 4;
+    for (int32_t i = 0; i < count; ++i) writer.WriteInteger(i * 7919);
+    writer.WriteString("end");
+    writer.SaveToFile(Path("pieces"));
+
+    TObjectStream reader;
+    reader.LoadFromFile(Path("pieces"));
+    EXPECT_EQ(reader.ReadString(), std::string(TObjectStream::PieceSize + 3, 'y'));
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < count; ++i) wrong += reader.ReadInteger() != i * 7919;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(reader.ReadString(), "end");
+    EXPECT_THROW(reader.ReadInteger(), EReadError);
 }
 
 TEST_F(PersistFileTest, MissingFilesGiveTheirErrorsAndChangeNothing) {

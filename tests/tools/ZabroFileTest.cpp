@@ -124,9 +124,10 @@ TEST_F(ZabroFileTest, DumpThenBuildGivesTheSameFile) {
     EXPECT_EQ(ReadText(rebuilt), ReadText(original));
 }
 
-TEST_F(ZabroFileTest, BuildFromStandardInputAddsWithTheListsOwnAdd) {
+TEST_F(ZabroFileTest, BuildFromStandardInputGivesNewIdsAboveEveryIdAndLastId) {
     const std::string out = Path("built.zbr");
-    // No ids: the lists hand them out; the top-level lastId then sets the list's LastID.
+    // No ids: new ones above lastId (5) for the hotkeys, above the kept id 7 for the commands,
+    // so no new id can meet an id the file holds.
     ToolRun build = Tool({"build", "-", out}, R"({"lastId": 5, "hotkeys": [
         {"name": "Editor", "shortcut": 49221, "shortcutText": "ignored",
          "commands": [{"name": "edit", "commandLine": "gedit"}, {"id": 7, "commandLine": "x", "execMode": 2}]},
@@ -137,17 +138,18 @@ TEST_F(ZabroFileTest, BuildFromStandardInputAddsWithTheListsOwnAdd) {
     HotKeyFileName = out;
     LoadHotKeyFile();
     EXPECT_FALSE(HotKeyFile->MinimizeAtStartup);
-    EXPECT_EQ(HotKeyFile->HotKeyList->LastID, 5);
+    EXPECT_EQ(HotKeyFile->HotKeyList->LastID, 7);
     ASSERT_EQ(HotKeyFile->HotKeyList->Count(), 2);
     const THotZabro& editor = *HotKeyFile->HotKeyAt(0);
-    EXPECT_EQ(editor.ID, 0);
+    EXPECT_EQ(editor.ID, 6);
     EXPECT_EQ(editor.ShortCut, 0xC045);
-    EXPECT_EQ(editor.Commands->LastID, 7);  // id 7 was kept; no lastId: the next new one is 8
+    EXPECT_EQ(editor.Commands->LastID, 8);
     ASSERT_EQ(editor.Commands->Count(), 2);
-    EXPECT_EQ(editor.CommandAt(0)->CommandLine, "gedit");
-    EXPECT_EQ(editor.CommandAt(1)->ID, 7);
-    EXPECT_EQ(editor.CommandAt(1)->ExecMode, 2);
-    EXPECT_EQ(HotKeyFile->HotKeyAt(1)->ID, 1);
+    EXPECT_EQ(editor.CommandAt(0)->ID, 7);
+    EXPECT_EQ(editor.CommandAt(0)->ExecMode, 2);
+    EXPECT_EQ(editor.CommandAt(1)->ID, 8);
+    EXPECT_EQ(editor.CommandAt(1)->CommandLine, "gedit");
+    EXPECT_EQ(HotKeyFile->HotKeyAt(1)->ID, 7);
     EXPECT_EQ(std::filesystem::file_size(out), 16384u);
 }
 
@@ -157,14 +159,26 @@ TEST_F(ZabroFileTest, BuildErrorsNameTheFieldAndWriteNothing) {
         const char* error;  // the start of standard error
     } cases[] = {
         {R"({"hotkeys": [{"name": "Ωmega"}]})", "hotkeys[0].name: holds a character"},
-        {R"({"hotkeys": [{"commands": [{}, {"commandLine": "→"}]}]})", "hotkeys[0].commands[1].commandLine: holds a character"},
+        {R"({"hotkeys": [{"commands": [{}, {"commandLine": "→"}]}]})",
+         "hotkeys[0].commands[1].commandLine: holds a character"},
         {R"({"hotkeys": [{"shortcut": 65536}]})", "hotkeys[0].shortcut: must be an integer from 0 to 65535"},
         {R"({"hotkeys": [{"shortcut": 1.5}]})", "hotkeys[0].shortcut: must be an integer"},
         {R"({"hotkeys": [{"id": "3"}]})", "hotkeys[0].id: must be an integer"},
-        {R"({"hotkeys": [{"commands": [{"execMode": 2147483648}]}]})", "hotkeys[0].commands[0].execMode: must be an integer"},
+        {R"({"hotkeys": [{"commands": [{"execMode": 2147483648}]}]})",
+         "hotkeys[0].commands[0].execMode: must be an integer"},
         {R"({"hotkeys": [{"comands": []}]})", "hotkeys[0].comands: is not a known field"},
         {R"({"hotkeys": [{"id": 4}], "lastId": 3})", "lastId: 3 is below the id 4"},
-        {R"({"hotkeys": [{"lastId": -1, "commands": [{}]}]})", "hotkeys[0].lastId: -1 is below the id 0"},
+        {R"({"hotkeys": [{"lastId": 2, "commands": [{"id": 3}]}]})", "hotkeys[0].lastId: 2 is below the id 3"},
+        // Two entries of one list with one id, both named with their places.
+        {R"({"hotkeys": [{"id": 3}, {"id": 3}]})",
+         "hotkeys[1] (line 1, column 25): has the id 3 of hotkeys[0] (line 1, column 14)\n"},
+        {"{\"hotkeys\": [{\"commands\": [\n  {\"id\": 0},\n  {}, {\"id\": 0}]}]}",
+         "hotkeys[0].commands[2] (line 3, column 7): has the id 0 of hotkeys[0].commands[0] (line 2, column 3)\n"},
+        // No identifier is left to hand out.
+        {R"({"lastId": 2147483647, "hotkeys": [{}]})",
+         "hotkeys[0] (line 1, column 36): needs a new id, but there is none"},
+        {R"({"hotkeys": [{"commands": [{"id": 2147483647}, {}]}]})",
+         "hotkeys[0].commands[1] (line 1, column 48): needs a new id"},
         {R"({"hotkeys": {}})", "hotkeys: must be an array"},
         {R"({"hotkeys": [3]})", "hotkeys[0]: must be an object"},
         {R"({"minimizeAtStartup": 1})", "minimizeAtStartup: must be true or false"},

@@ -1,0 +1,28 @@
+// The whole-file read, the same on every platform: through the platform's FileReader.
+#include "platform/FileIo.h"
+
+#include <new>
+#include <utility>
+
+FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& content) {
+    FileReader reader;
+    if (const FileIoResult opened = reader.Open(nativeName); opened != FileIoResult::Ok) return opened;
+    std::vector<uint8_t> data;
+    try {
+        data.resize(static_cast<size_t>(reader.Size()));
+        size_t done = 0;
+        for (;;) {
+            if (done == data.size()) data.resize(data.size() + 4096);  // the file grew, or to see its end
+            size_t n = 0;
+            if (reader.Read(data.data() + done, data.size() - done, n) != FileIoResult::Ok)
+                return FileIoResult::ReadError;
+            if (n == 0) break;
+            done += n;
+        }
+        data.resize(done);
+    } catch (const std::bad_alloc&) {
+        return FileIoResult::ReadError;
+    }
+    content = std::move(data);
+    return FileIoResult::Ok;
+}
