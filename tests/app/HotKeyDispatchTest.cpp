@@ -127,7 +127,9 @@ TEST_F(HotKeyDispatchTest, EachFailureHasItsReasonAndAFreedCombinationIsTakenAtT
     Dispatch.UnregisterAllHotKeys(list);
     Registrar.WithoutSystemHotKeys = false;
 
-    // A full atom table: no identifier to register under, tried again at each pass.
+    // A full atom table: no identifier to register under, tried again at each pass. (An
+    // identifier no other test has used, whose atom name is not in the table yet.)
+    elsewhere.ID = 987654;
     std::vector<uint16_t> taken;
     for (int i = 0;; ++i) {
         const uint16_t atom = GlobalAddAtomA("filler" + std::to_string(i));

@@ -19,6 +19,10 @@ TEST_F(AppTest, MenuHasTheFixedItemsFirst) {
     EXPECT_TRUE(Form->PPCRestore->font().bold());
     EXPECT_EQ(Form->TrayIcon1->toolTip(), QStringLiteral("Zabro"));
     EXPECT_FALSE(Form->TrayIcon1->isVisible());
+    // With no hotkey the separator is the last item, and still shown.
+    Form->PopupMenu1->popup(QPoint(10, 10));
+    EXPECT_GT(Form->PopupMenu1->actionGeometry(Form->N3).height(), 0);
+    Form->PopupMenu1->hide();
 }
 
 // Items are made in list order at the first pass, a new one comes last, a rename keeps its
