@@ -86,7 +86,7 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
     FinishCreate();
 
     Dispatch = std::make_unique<HotKeyDispatch>(*HotKeys, *PopupMenu1,
-                                                [this](QAction* item) { Guarded([&] { PPCUserClick(item); }); });
+                                                [this](int32_t tag) { Guarded([&] { PPCUserClick(tag); }); });
     HotKeyRows->Problem = [this](const THotZabro& hotkey) {
         return HotKeyDispatch::FailureText(Dispatch->FailureOf(hotkey));
     };
@@ -487,7 +487,7 @@ void TFormMain::RestoreUnsavedChanges() {
 
 // --- tray ---
 
-void TFormMain::PPCUserClick(QAction* item) { HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, *item); }
+void TFormMain::PPCUserClick(int32_t tag) { HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, tag); }
 
 void TFormMain::PPCRestoreClick() { RestoreApplication(); }
 

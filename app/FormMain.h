@@ -66,7 +66,8 @@ public:
     void BtnSaveAsClick();
     void BtnReloadClick();
     void BtnQuitClick();
-    void PPCUserClick(QAction* item);
+    // A hotkey's item in the tray menu; tag: the item's tag, the hotkey's ID.
+    void PPCUserClick(int32_t tag);
     void PPCRestoreClick();
     void PPCCloseClick();
     void TrayIcon1Click();

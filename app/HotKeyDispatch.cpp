@@ -6,8 +6,8 @@
 #include "platform/GlobalAtoms.h"
 #include "platform/HotKeyRegistrar.h"
 
-#include <QAction>
 #include <QMenu>
+#include <QWidgetAction>
 
 #include <string>
 #include <utility>
@@ -39,21 +39,25 @@ HotKeyDispatch::Failure FailureOfRegistrar(RegistrationFailure failure) {
     return HotKeyDispatch::Failure::TakenElsewhere;
 }
 
-void SetCaption(QAction& item, const THotZabro& hotkey) {
-    // A name with '&' would otherwise lose it to a mnemonic.
-    item.setText(FromCp1252(hotkey.Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-}
 
 }  // namespace
 
-HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(QAction*)> itemTriggered)
+HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(int32_t tag)> itemTriggered)
     : Registrar(registrar), Menu(menu), ItemTriggered(std::move(itemTriggered)) {
+    MenuList = new QWidgetAction(&Menu);
+    MenuView = new TrayHotKeyView(Menu, MenuRows, [this](int row) {
+        if (ItemTriggered) ItemTriggered(MenuRows.TagAt(row));
+    });
+    MenuList->setDefaultWidget(MenuView);
+    MenuList->setVisible(false);
+    Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
 }
 
 HotKeyDispatch::~HotKeyDispatch() {
     QObject::disconnect(AboutToShow);
-    for (QAction* item : std::as_const(Items)) QObject::disconnect(item, &QAction::triggered, &Menu, nullptr);
+    // The list reads the hotkeys through this object's rows.
+    delete MenuList;
 }
 
 HotKeyDispatch::Entry* HotKeyDispatch::EntryOf(const THotZabro& hotkey) {
@@ -99,6 +103,7 @@ void HotKeyDispatch::SetState(Entry& entry, Failure state) {
 void HotKeyDispatch::Release(Entry& entry) {
     if (!entry.Holds) return;
     entry.Holds = false;
+    ReleasedSincePass = RetryWaiting = true;
     if (auto holder = Holders.find(Combination(entry.ShortCut)); holder != Holders.end() && holder->second == entry.Record)
         Holders.erase(holder);
     if (auto holder = AtomHolders.find(entry.Atom); holder != AtomHolders.end() && holder->second == entry.Record)
@@ -123,6 +128,7 @@ void HotKeyDispatch::Register(Entry& entry) {
         if (auto other = Index.find(shared->second); other != Index.end()) {
             Entry& previous = Entries[other->second];
             previous.Holds = false;
+            ReleasedSincePass = RetryWaiting = true;
             Holders.erase(Combination(previous.ShortCut));
             SetState(previous, Failure::TakenByHotKey);
         }
@@ -161,7 +167,7 @@ void HotKeyDispatch::Drop(Entry& entry) {
 }
 
 void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
-    RemoveMenuItem(hotkey.ID);
+    RemoveMenuItem(hotkey);
     if (Entry* entry = EntryOf(hotkey)) {
         Drop(*entry);
         Compact();
@@ -190,7 +196,6 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
         return Register(entry);
     }
     if (hotkey.ShortCut != entry.ShortCut) return Register(entry);
-    const uint32_t combination = Combination(entry.ShortCut);
     switch (entry.State) {
     case Failure::None:
     case Failure::NoIdentifier:
@@ -198,21 +203,25 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
         return;
     case Failure::TakenByHotKey:
         // Waits on its holder: only once that has let the combination go is it tried again.
-        if (!Holders.count(combination)) Register(entry);
+        if (RetryWaiting && !Holders.count(Combination(entry.ShortCut))) Register(entry);
         return;
     case Failure::KeyNotOnKeyboard:
         Register(entry);  // the mapping may have changed; no request reaches the server for it
         return;
-    case Failure::TakenElsewhere:
+    case Failure::TakenElsewhere: {
+        const uint32_t combination = Combination(entry.ShortCut);
         if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
         // Once per combination and pass: if it is free now, the first hotkey in list order takes it.
         if (triedElsewhere.insert(combination).second) Register(entry);
         return;
     }
+    }
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
     Compact();
+    RetryWaiting = ReleasedSincePass;
+    ReleasedSincePass = false;
     std::unordered_set<uint32_t> triedElsewhere;
     size_t next = 0;
     const int32_t count = list.Count();
@@ -230,6 +239,7 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
 }
 
 void HotKeyDispatch::Reconcile(TIDList& list) {
+    RetryWaiting = true;
     std::unordered_set<const THotZabro*> present;
     present.reserve(size_t(list.Count()));
     for (int32_t i = 0; i < list.Count(); ++i) present.insert(list.AtAs<THotZabro>(i));
@@ -240,7 +250,10 @@ void HotKeyDispatch::Reconcile(TIDList& list) {
             Drop(entry);
             dropped = true;
         }
-    if (dropped) MenuStale = true;
+    if (dropped) {
+        MenuRows.Reset({});
+        MenuStale = true;
+    }
     std::unordered_set<uint32_t> triedElsewhere;
     for (int32_t i = 0; i < list.Count(); ++i) {
         THotZabro& hotkey = *list.AtAs<THotZabro>(i);
@@ -266,72 +279,55 @@ void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
     Holders.clear();
     AtomHolders.clear();
     Removed = 0;
-    // The items are kept and laid anew for the next list when the menu is next wanted: taking
-    // them out one by one costs a walk of the menu each.
+    // The rows go at once (their hotkeys are about to), and are laid anew for the next list
+    // when the menu is next wanted.
+    MenuRows.Reset({});
     MenuStale = true;
+}
+
+void HotKeyDispatch::MenuRowsChanged() {
+    const int rows = MenuRows.rowCount();
+    MenuList->setVisible(rows > 0);
+    // The menu takes the list's new height at its next layout.
+    if (rows <= TrayHotKeyView::MaxVisibleRows + 1) MenuList->setData(rows);
 }
 
 void HotKeyDispatch::AddMenuItem(const Entry& entry) {
     if (!MenuBuilt || MenuStale) return;
-    QAction* item = MenuItems.value(entry.ID, nullptr);
-    if (!item) {
-        item = new QAction(&Menu);
-        item->setData(entry.ID);
-        QObject::connect(item, &QAction::triggered, &Menu, [this, item] { ItemTriggered(item); });
-        MenuItems.insert(entry.ID, item);
-        Items.append(item);
-        Menu.addAction(item);
+    if (MenuRows.FindRow(*entry.Record) >= 0) {
+        MenuRows.Renamed(*entry.Record);
+    } else {
+        MenuRows.Append(*entry.Record);
+        MenuRowsChanged();
     }
-    SetCaption(*item, *entry.Record);
 }
 
-void HotKeyDispatch::RemoveMenuItem(int32_t id) {
+void HotKeyDispatch::RemoveMenuItem(const THotZabro& hotkey) {
     if (!MenuBuilt || MenuStale) return;
-    if (QAction* item = MenuItems.take(id)) {
-        Items.removeOne(item);
-        Menu.removeAction(item);
-        item->deleteLater();
-    }
+    MenuRows.Remove(hotkey);
+    MenuRowsChanged();
 }
 
 void HotKeyDispatch::PrepareMenu() {
     if (MenuBuilt && !MenuStale) return;
-    // The existing items are taken over in order and only the rest is made or removed: a menu
-    // walks its whole list of items for each item added or removed.
-    MenuItems.clear();
-    QList<QAction*> added;
-    qsizetype used = 0;
-    for (const Entry& entry : Entries) {
-        if (!entry.Record) continue;
-        if (QAction* item = MenuItems.value(entry.ID, nullptr)) {
-            SetCaption(*item, *entry.Record);
-            continue;
-        }
-        QAction* item = used < Items.size() ? Items[used] : nullptr;
-        if (!item) {
-            item = new QAction(&Menu);
-            QObject::connect(item, &QAction::triggered, &Menu, [this, item] { ItemTriggered(item); });
-            added.append(item);
-        }
-        ++used;
-        item->setData(entry.ID);
-        SetCaption(*item, *entry.Record);
-        MenuItems.insert(entry.ID, item);
-    }
-    while (Items.size() > used) {
-        QAction* item = Items.takeLast();
-        Menu.removeAction(item);
-        item->deleteLater();
-    }
-    Items.append(added);
-    Menu.addActions(added);
+    std::vector<THotZabro*> rows;
+    rows.reserve(Entries.size() - Removed);
+    for (const Entry& entry : Entries)
+        if (entry.Record) rows.push_back(entry.Record);
+    MenuRows.Reset(std::move(rows));
+    MenuRowsChanged();
     MenuBuilt = true;
     MenuStale = false;
 }
 
-QAction* HotKeyDispatch::MenuItemOf(int32_t id) {
+const TrayHotKeyModel& HotKeyDispatch::MenuItems() {
     PrepareMenu();
-    return MenuItems.value(id, nullptr);
+    return MenuRows;
+}
+
+void HotKeyDispatch::PickMenuItem(int row) {
+    PrepareMenu();
+    MenuView->Pick(row);
 }
 
 void HotKeyDispatch::WMHotKey(TIDList& list, int id) {
@@ -341,8 +337,8 @@ void HotKeyDispatch::WMHotKey(TIDList& list, int id) {
     }
 }
 
-void HotKeyDispatch::StartMenuItem(TIDList& list, const QAction& item) {
-    const int32_t id = item.data().toInt();
+void HotKeyDispatch::StartMenuItem(TIDList& list, int32_t tag) {
+    const int32_t id = tag;
     for (int32_t i = 0; i < list.Count(); ++i) {
         THotZabro* hotkey = list.AtAs<THotZabro>(i);
         if (hotkey->ID == id) hotkey->ExecuteHotKey();

@@ -7,12 +7,11 @@
 // Work is done only for what changed: a registration pass that finds a hotkey's combination as
 // it was does nothing for it, and a hotkey whose combination another hotkey of the list holds
 // waits on that holder (a map from combination to holder) instead of asking the system again.
-// The menu's items are made when the menu is first about to show and then kept in step one by
-// one.
+// The menu's hotkey items are the rows of one list at the end of the menu (TrayHotKeyList),
+// laid out when the menu is first about to show and then kept in step one by one.
+#include "app/TrayHotKeyList.h"
 #include "hotkeys/ShortCut.h"
 
-#include <QHash>
-#include <QList>
 #include <QMetaObject>
 #include <QString>
 
@@ -23,8 +22,8 @@
 #include <vector>
 
 class HotKeyRegistrar;
-class QAction;
 class QMenu;
+class QWidgetAction;
 class THotZabro;
 class TIDList;
 
@@ -40,8 +39,9 @@ public:
         Unavailable,       // no system-wide hotkeys in this session
     };
 
-    // itemTriggered runs when the user picks a hotkey's item in the menu.
-    HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(QAction*)> itemTriggered);
+    // itemTriggered runs with the item's tag (the hotkey's ID) when the user picks a hotkey's
+    // item in the menu. The items go at the end of menu.
+    HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(int32_t tag)> itemTriggered);
     ~HotKeyDispatch();
     HotKeyDispatch(const HotKeyDispatch&) = delete;
     HotKeyDispatch& operator=(const HotKeyDispatch&) = delete;
@@ -59,12 +59,14 @@ public:
 
     // The system's hotkey message: starts every hotkey of list registered under id.
     static void WMHotKey(TIDList& list, int id);
-    // Starts every hotkey of list whose identifier the menu item carries.
-    static void StartMenuItem(TIDList& list, const QAction& item);
+    // Starts every hotkey of list whose ID is the menu item's tag.
+    static void StartMenuItem(TIDList& list, int32_t tag);
 
-    // The hotkey's menu item (the items are made first if they are not yet), or null.
-    QAction* MenuItemOf(int32_t id);
-    // Makes the menu's hotkey items if they are due; runs as the menu is about to show.
+    // The menu's hotkey items, in menu order (laid out first if they are due).
+    const TrayHotKeyModel& MenuItems();
+    // What a click on the item in row does.
+    void PickMenuItem(int row);
+    // Lays out the menu's hotkey items if they are due; runs as the menu is about to show.
     void PrepareMenu();
 
     Failure FailureOf(const THotZabro& hotkey) const;
@@ -93,11 +95,12 @@ private:
     void Reconcile(TIDList& list);
     void Compact();
     void AddMenuItem(const Entry& entry);
-    void RemoveMenuItem(int32_t id);
+    void RemoveMenuItem(const THotZabro& hotkey);
+    void MenuRowsChanged();
 
     HotKeyRegistrar& Registrar;
     QMenu& Menu;
-    std::function<void(QAction*)> ItemTriggered;
+    std::function<void(int32_t tag)> ItemTriggered;
 
     std::vector<Entry> Entries;  // in the order of registering: the menu's order
     std::unordered_map<const THotZabro*, uint32_t> Index;
@@ -105,10 +108,13 @@ private:
     // Combination (modifiers << 16 | key) → the hotkey holding it; identifier → the same.
     std::unordered_map<uint32_t, const THotZabro*> Holders;
     std::unordered_map<uint16_t, const THotZabro*> AtomHolders;
+    // A holder let its combination go: the hotkeys waiting for one look at the next pass.
+    bool ReleasedSincePass = false;
+    bool RetryWaiting = true;
 
-    // By the hotkey's tag; at most one item per tag. Made only once the menu is wanted.
-    QHash<int32_t, QAction*> MenuItems;
-    QList<QAction*> Items;  // the hotkey items in menu order
+    TrayHotKeyModel MenuRows;
+    QWidgetAction* MenuList = nullptr;  // owned by the menu
+    TrayHotKeyView* MenuView = nullptr;  // owned by MenuList
     QMetaObject::Connection AboutToShow;
     bool MenuBuilt = false;
     bool MenuStale = false;  // the items no longer follow Entries: laid anew at the next showing

@@ -3,6 +3,7 @@
 // in a temporary folder, the in-memory registrar, and message boxes, file dialogs and process
 // starts answered or recorded through their hooks.
 #include "app/FormMain.h"
+#include "app/HotKeyDispatch.h"
 #include "datetime/DateTime.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -182,17 +184,20 @@ protected:
     // The captions of the tray menu's hotkey items, in menu order, as the menu shows them.
     std::vector<std::string> MenuHotKeys() const {
         emit Form->PopupMenu1->aboutToShow();
+        const TrayHotKeyModel& items = Form->Registrations().MenuItems();
         std::vector<std::string> names;
-        for (QAction* item : Form->PopupMenu1->actions())
-            if (item->data().toInt() >= 0) names.push_back(ToCp1252(item->text()));
+        for (int row = 0; row < items.rowCount(); ++row)
+            names.push_back(ToCp1252(items.index(row).data().toString()));
         return names;
     }
 
-    QAction* MenuItem(const std::string& name) const {
-        emit Form->PopupMenu1->aboutToShow();
-        for (QAction* item : Form->PopupMenu1->actions())
-            if (item->data().toInt() >= 0 && ToCp1252(item->text()) == name) return item;
-        return nullptr;
+    // Clicks the tray menu's item of that caption; false when there is none.
+    bool PickMenuItem(const std::string& name) const {
+        const std::vector<std::string> names = MenuHotKeys();
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found == names.end()) return false;
+        Form->Registrations().PickMenuItem(int(found - names.begin()));
+        return true;
     }
 
     // The combination held for a hotkey, through the identifier it registered under.

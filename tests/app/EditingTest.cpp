@@ -244,8 +244,7 @@ TEST_F(EditingTest, HotKeyWithoutKeyIsInTheMenuButNotRegistered) {
     StartForm();
     EXPECT_NE(hotkey.Atom, 0);
     EXPECT_EQ(HeldBy(hotkey), std::nullopt);
-    ASSERT_NE(MenuItem("menu only"), nullptr);
-    MenuItem("menu only")->trigger();
+    ASSERT_TRUE(PickMenuItem("menu only"));
     EXPECT_EQ(Starts, std::vector<unsigned>{SW_SHOWNA});
 }
 

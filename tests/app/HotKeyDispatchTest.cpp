@@ -28,13 +28,13 @@ class HotKeyDispatchTest : public AppTest {
 protected:
     CountingRegistrar Registrar;
     QMenu Menu;
-    std::vector<QAction*> Triggered;
-    HotKeyDispatch Dispatch{Registrar, Menu, [this](QAction* item) { Triggered.push_back(item); }};
+    std::vector<int32_t> Triggered;
+    HotKeyDispatch Dispatch{Registrar, Menu, [this](int32_t tag) { Triggered.push_back(tag); }};
 
     std::vector<std::string> ItemNames() {
+        const TrayHotKeyModel& items = Dispatch.MenuItems();
         std::vector<std::string> names;
-        emit Menu.aboutToShow();
-        for (QAction* item : Menu.actions()) names.push_back(ToCp1252(item->text()));
+        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
         return names;
     }
 };
@@ -49,16 +49,14 @@ TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) 
     EXPECT_EQ(Registrar.CombinationOf(notes.Atom), std::make_pair(unsigned(MOD_SHIFT), unsigned('N')));
     EXPECT_EQ(Registrar.Count(), 2);
     // The '&' stays a character, not a mnemonic.
-    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes && more"}));
+    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes & more"}));
 
-    Dispatch.MenuItemOf(notes.ID)->trigger();
-    ASSERT_EQ(Triggered.size(), 1u);
-    EXPECT_EQ(Triggered[0], Dispatch.MenuItemOf(notes.ID));
+    Dispatch.PickMenuItem(1);
+    EXPECT_EQ(Triggered, std::vector<int32_t>{notes.ID});
 
     Dispatch.UnregisterHotKeyEntry(editor);
-    EXPECT_EQ(Dispatch.MenuItemOf(editor.ID), nullptr);
     EXPECT_EQ(Registrar.CombinationOf(editor.Atom), std::nullopt);
-    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Notes && more"}));
+    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Notes & more"}));
     Dispatch.UnregisterAllHotKeys(*HotKeyFile->HotKeyList);
     EXPECT_EQ(Registrar.Count(), 0);
     EXPECT_TRUE(ItemNames().empty());
@@ -158,9 +156,7 @@ TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifie
     EXPECT_EQ(Starts.size(), 1u);
 
     // The tray item starts its hotkey by its tag, registered or not.
-    QAction item;
-    item.setData(unregistered.ID);
-    HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, item);
+    HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, unregistered.ID);
     EXPECT_EQ(Starts, (std::vector<unsigned>{ShowCodeForExecMode(1), ShowCodeForExecMode(2)}));
 }
 
