@@ -326,9 +326,9 @@ void TFormMain::BtnNewClick() {
     if (ShowOwnForm(dialog) == mrOk) {
         THotZabro& added = *record;
         HotKeyFile->HotKeyList->Add(std::move(record));
+        // Its row and its registration are all that changed: no walk over the others.
         HotKeyRows->Insert(added);
         RegisterHotKeyEntry(added);
-        RefreshHotKeyList();
         SelectHotKey(&added);
         Modified = true;
     }
@@ -344,7 +344,6 @@ void TFormMain::BtnEditClick() {
         if (ShowOwnForm(dialog) == mrOk) {
             Modified = true;
             HotKeyRows->Update(record);
-            RefreshHotKeyList();
         }
     }
     ApplyHotKeyEntry(record);
@@ -360,7 +359,6 @@ void TFormMain::BtnDeleteClick() {
     HotKeyRows->Remove(record);
     HotKeyFile->HotKeyList->Remove(&record);
     LBListe->selectionModel()->clear();
-    RefreshHotKeyList();
     Modified = true;
 }
 

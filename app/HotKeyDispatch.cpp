@@ -14,6 +14,10 @@
 
 namespace {
 
+// The walks over the whole list run at every activation: a hotkey list holds only hotkeys
+// (its load checks each element), so no checked cast for each of them.
+THotZabro* HotKeyAt(const TIDList& list, int32_t index) { return static_cast<THotZabro*>(list.At(index)); }
+
 unsigned RegistrarModifiers(TShiftState shift) {
     unsigned modifiers = 0;
     if (shift & ssAlt) modifiers |= MOD_ALT;
@@ -191,8 +195,13 @@ void HotKeyDispatch::Compact() {
 void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere) {
     THotZabro& hotkey = *entry.Record;
     if (entry.Atom == 0) {
+        // Once the table refused one identifier in this pass, it refuses the others too.
+        if (AtomsFull) return;
         hotkey.Atom = entry.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
-        if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
+        if (entry.Atom == 0) {
+            AtomsFull = true;
+            return SetState(entry, Failure::NoIdentifier);
+        }
         return Register(entry);
     }
     if (hotkey.ShortCut != entry.ShortCut) return Register(entry);
@@ -222,11 +231,12 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
     Compact();
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;
+    AtomsFull = false;
     std::unordered_set<uint32_t> triedElsewhere;
     size_t next = 0;
     const int32_t count = list.Count();
     for (int32_t i = 0; i < count; ++i) {
-        THotZabro* hotkey = list.AtAs<THotZabro>(i);
+        THotZabro* hotkey = HotKeyAt(list, i);
         while (next < Entries.size() && !Entries[next].Record) ++next;
         // The list is the one of the last pass, in the same order: each hotkey is looked at in
         // place. Anything else (hotkeys added or removed behind our back, another list) is
@@ -240,9 +250,10 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
 
 void HotKeyDispatch::Reconcile(TIDList& list) {
     RetryWaiting = true;
+    AtomsFull = false;
     std::unordered_set<const THotZabro*> present;
     present.reserve(size_t(list.Count()));
-    for (int32_t i = 0; i < list.Count(); ++i) present.insert(list.AtAs<THotZabro>(i));
+    for (int32_t i = 0; i < list.Count(); ++i) present.insert(HotKeyAt(list, i));
     bool dropped = false;
     for (Entry& entry : Entries)
         if (entry.Record && !present.count(entry.Record)) {
@@ -256,7 +267,7 @@ void HotKeyDispatch::Reconcile(TIDList& list) {
     }
     std::unordered_set<uint32_t> triedElsewhere;
     for (int32_t i = 0; i < list.Count(); ++i) {
-        THotZabro& hotkey = *list.AtAs<THotZabro>(i);
+        THotZabro& hotkey = *HotKeyAt(list, i);
         if (Entry* entry = EntryOf(hotkey))
             Retry(*entry, triedElsewhere);
         else
@@ -266,7 +277,7 @@ void HotKeyDispatch::Reconcile(TIDList& list) {
 
 void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
     for (int32_t i = 0; i < list.Count(); ++i) {
-        THotZabro& hotkey = *list.AtAs<THotZabro>(i);
+        THotZabro& hotkey = *HotKeyAt(list, i);
         if (!EntryOf(hotkey) && hotkey.Atom != 0) {
             Registrar.UnregisterHotKey(hotkey.Atom);
             GlobalDeleteAtom(hotkey.Atom);
@@ -332,7 +343,7 @@ void HotKeyDispatch::PickMenuItem(int row) {
 
 void HotKeyDispatch::WMHotKey(TIDList& list, int id) {
     for (int32_t i = 0; i < list.Count(); ++i) {
-        THotZabro* hotkey = list.AtAs<THotZabro>(i);
+        THotZabro* hotkey = HotKeyAt(list, i);
         if (hotkey->Atom != 0 && hotkey->Atom == id) hotkey->ExecuteHotKey();
     }
 }
@@ -340,7 +351,7 @@ void HotKeyDispatch::WMHotKey(TIDList& list, int id) {
 void HotKeyDispatch::StartMenuItem(TIDList& list, int32_t tag) {
     const int32_t id = tag;
     for (int32_t i = 0; i < list.Count(); ++i) {
-        THotZabro* hotkey = list.AtAs<THotZabro>(i);
+        THotZabro* hotkey = HotKeyAt(list, i);
         if (hotkey->ID == id) hotkey->ExecuteHotKey();
     }
 }

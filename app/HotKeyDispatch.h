@@ -111,6 +111,7 @@ private:
     // A holder let its combination go: the hotkeys waiting for one look at the next pass.
     bool ReleasedSincePass = false;
     bool RetryWaiting = true;
+    bool AtomsFull = false;  // the atom table refused an identifier in this pass
 
     TrayHotKeyModel MenuRows;
     QWidgetAction* MenuList = nullptr;  // owned by the menu

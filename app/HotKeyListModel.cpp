@@ -11,8 +11,13 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// The walks over the whole list run at every activation: a hotkey list holds only hotkeys
+// (its load checks each element), so no checked cast for each of them.
+THotZabro* HotKeyAt(const TIDList& list, int32_t index) { return static_cast<THotZabro*>(list.At(index)); }
 
 std::string Description(const THotZabro& hotkey) {
     std::string text;
@@ -24,9 +29,7 @@ std::string SortKey(const THotZabro& hotkey) { return CompareKey(Description(hot
 
 // What the row's text depends on, without making the text.
 uint64_t Fingerprint(const THotZabro& hotkey) {
-    uint64_t hash = 1469598103934665603ull ^ hotkey.ShortCut;
-    for (unsigned char c : hotkey.Name) hash = (hash ^ c) * 1099511628211ull;
-    return hash;
+    return std::hash<std::string_view>{}(hotkey.Name) ^ (uint64_t(hotkey.ShortCut) * 0x9E3779B97F4A7C15ull);
 }
 
 // The rows' order: by text; among equal texts the later hotkey (the higher ID) first.
@@ -155,7 +158,7 @@ void HotKeyListModel::Sync(const TIDList& list) {
     if (size_t(count) != InListOrder.size()) return Rebuild(list);
     std::vector<const THotZabro*> changed;
     for (int32_t i = 0; i < count; ++i) {
-        const THotZabro* hotkey = list.AtAs<THotZabro>(i);
+        const THotZabro* hotkey = HotKeyAt(list, i);
         if (InListOrder[size_t(i)].Record != hotkey) return Rebuild(list);
         if (InListOrder[size_t(i)].Seen != Fingerprint(*hotkey)) changed.push_back(hotkey);
     }
@@ -171,7 +174,7 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
     InListOrder.clear();
     InListOrder.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        records[i] = list.AtAs<THotZabro>(int32_t(i));
+        records[i] = HotKeyAt(list, int32_t(i));
         keys[i] = SortKey(*records[i]);
         InListOrder.push_back({records[i], Fingerprint(*records[i])});
     }
