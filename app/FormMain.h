@@ -157,6 +157,6 @@ private:
     bool ClosingWithoutQuestions = false;
     bool FirstShown = false;
     bool InTray = false;
-    bool InPass = false;     // a registration pass runs: marks are shown once it ends
+    bool InPass = false;  // a registration pass runs: marks are shown once it ends
     bool MarksDirty = false;
 };

@@ -43,7 +43,6 @@ HotKeyDispatch::Failure FailureOfRegistrar(RegistrationFailure failure) {
     return HotKeyDispatch::Failure::TakenElsewhere;
 }
 
-
 }  // namespace
 
 HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(int32_t tag)> itemTriggered)
@@ -77,17 +76,16 @@ HotKeyDispatch::Failure HotKeyDispatch::FailureOf(const THotZabro& hotkey) const
 QString HotKeyDispatch::FailureText(Failure failure) {
     switch (failure) {
     case Failure::None: break;
-    case Failure::NoIdentifier:
-        return QStringLiteral("Not registered: the system has no hotkey identifier left.");
+    case Failure::NoIdentifier: return QStringLiteral("Not registered: the system has no hotkey identifier left.");
     case Failure::TakenByHotKey:
         return QStringLiteral("Not registered: another hotkey of this list has the same combination.");
-    case Failure::TakenElsewhere:
-        return QStringLiteral("Not registered: another program holds this combination.");
+    case Failure::TakenElsewhere: return QStringLiteral("Not registered: another program holds this combination.");
     case Failure::KeyNotOnKeyboard:
         return QStringLiteral("Not registered: no key of the current keyboard layout gives this key.");
     case Failure::Unavailable:
-        return QStringLiteral("Not registered: this session has no system-wide hotkeys; the tray menu still "
-                              "starts it.");
+        return QStringLiteral(
+            "Not registered: this session has no system-wide hotkeys; the tray menu still "
+            "starts it.");
     }
     return {};
 }
@@ -108,7 +106,8 @@ void HotKeyDispatch::Release(Entry& entry) {
     if (!entry.Holds) return;
     entry.Holds = false;
     ReleasedSincePass = RetryWaiting = true;
-    if (auto holder = Holders.find(Combination(entry.ShortCut)); holder != Holders.end() && holder->second == entry.Record)
+    if (auto holder = Holders.find(Combination(entry.ShortCut));
+        holder != Holders.end() && holder->second == entry.Record)
         Holders.erase(holder);
     if (auto holder = AtomHolders.find(entry.Atom); holder != AtomHolders.end() && holder->second == entry.Record)
         AtomHolders.erase(holder);
@@ -208,8 +207,7 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     switch (entry.State) {
     case Failure::None:
     case Failure::NoIdentifier:
-    case Failure::Unavailable:
-        return;
+    case Failure::Unavailable: return;
     case Failure::TakenByHotKey:
         // Waits on its holder: only once that has let the combination go is it tried again.
         if (RetryWaiting && !Holders.count(Combination(entry.ShortCut))) Register(entry);

@@ -114,7 +114,7 @@ private:
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
 
     TrayHotKeyModel MenuRows;
-    QWidgetAction* MenuList = nullptr;  // owned by the menu
+    QWidgetAction* MenuList = nullptr;   // owned by the menu
     TrayHotKeyView* MenuView = nullptr;  // owned by MenuList
     QMetaObject::Connection AboutToShow;
     bool MenuBuilt = false;

@@ -49,8 +49,7 @@ QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(Rows.size())) return {};
     const THotZabro& hotkey = *Rows[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return FromCp1252(Description(hotkey));
+    case Qt::DisplayRole: return FromCp1252(Description(hotkey));
     case Qt::DecorationRole:
         if (Problem && !Problem(hotkey).isEmpty()) return Warning;
         return {};
@@ -60,8 +59,7 @@ QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
             if (!problem.isEmpty()) return problem;
         }
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -116,15 +114,15 @@ void HotKeyListModel::Insert(THotZabro& hotkey) {
 }
 
 void HotKeyListModel::Remove(const THotZabro& hotkey) {
-    const auto known = std::find_if(InListOrder.begin(), InListOrder.end(),
-                                    [&](const Known& k) { return k.Record == &hotkey; });
+    const auto known =
+        std::find_if(InListOrder.begin(), InListOrder.end(), [&](const Known& k) { return k.Record == &hotkey; });
     if (known != InListOrder.end()) InListOrder.erase(known);
     if (const int row = RowOf(hotkey); row >= 0) Take(row);
 }
 
 void HotKeyListModel::Update(const THotZabro& hotkey) {
-    const auto known = std::find_if(InListOrder.begin(), InListOrder.end(),
-                                    [&](const Known& k) { return k.Record == &hotkey; });
+    const auto known =
+        std::find_if(InListOrder.begin(), InListOrder.end(), [&](const Known& k) { return k.Record == &hotkey; });
     const uint64_t seen = Fingerprint(hotkey);
     if (known == InListOrder.end() || known->Seen == seen) return MarkChanged(hotkey);
     known->Seen = seen;
@@ -180,9 +178,8 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
     }
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return Before(keys[a], *records[a], keys[b], *records[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return Before(keys[a], *records[a], keys[b], *records[b]); });
     beginResetModel();
     Rows.clear();
     Rows.shrink_to_fit();

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -13,12 +15,30 @@
 
 namespace {
 
+// Each row drawn as the menu draws its own items, so the list reads as the rest of the menu.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    RowDelegate(QMenu& menu, QObject* parent) : QStyledItemDelegate(parent), Menu(menu) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), TrayHotKeyView::RowHeight};
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionMenuItem item;
+        item.initFrom(&Menu);
+        item.rect = option.rect;
+        item.state = QStyle::State_Enabled;
+        if (option.state & QStyle::State_Selected) item.state |= QStyle::State_Selected;
+        item.menuItemType = QStyleOptionMenuItem::Normal;
+        item.checkType = QStyleOptionMenuItem::NotCheckable;
+        item.text = index.data().toString().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        item.font = Menu.font();
+        item.maxIconWidth = 0;
+        item.reservedShortcutWidth = 0;
+        Menu.style()->drawControl(QStyle::CE_MenuItem, &item, painter, &Menu);
+    }
+
+private:
+    QMenu& Menu;
 };
 
 }  // namespace
@@ -70,7 +90,7 @@ void TrayHotKeyModel::Reset(std::vector<THotZabro*> hotkeys) {
 TrayHotKeyView::TrayHotKeyView(QMenu& menu, TrayHotKeyModel& model, std::function<void(int row)> picked)
     : QListView(&menu), Menu(menu), Picked(std::move(picked)) {
     setModel(&model);
-    setItemDelegate(new RowDelegate(this));
+    setItemDelegate(new RowDelegate(menu, this));
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,11 +99,10 @@ TrayHotKeyView::TrayHotKeyView(QMenu& menu, TrayHotKeyModel& model, std::functio
     setMouseTracking(true);
     setTextElideMode(Qt::ElideRight);
     setFont(menu.font());
-    // The menu's colours: its background, and its highlight for the row under the pointer.
-    QPalette colours = menu.palette();
-    colours.setColor(QPalette::Base, menu.palette().color(QPalette::Window));
-    colours.setColor(QPalette::Text, menu.palette().color(QPalette::WindowText));
-    setPalette(colours);
+    // The menu paints the background; the rows paint themselves as its items.
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { Pick(index.row()); });
 }
 

@@ -24,13 +24,13 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -97,7 +97,8 @@ protected:
             if (auto* dialog = qobject_cast<TFormHotKeyDefine*>(watched)) {
                 auto action = std::move(Action);
                 Action = nullptr;
-                QMetaObject::invokeMethod(dialog, [dialog, action] { action(*dialog); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    dialog, [dialog, action] { action(*dialog); }, Qt::QueuedConnection);
             }
         return false;
     }

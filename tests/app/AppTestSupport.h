@@ -166,9 +166,7 @@ protected:
     }
 
     int RowCount() const { return Form->LBListe->model()->rowCount(); }
-    std::string Line(int row) const {
-        return ToCp1252(Form->LBListe->model()->index(row, 0).data().toString());
-    }
+    std::string Line(int row) const { return ToCp1252(Form->LBListe->model()->index(row, 0).data().toString()); }
     std::vector<std::string> ListLines() const {
         std::vector<std::string> lines;
         for (int i = 0; i < RowCount(); ++i) lines.push_back(Line(i));
@@ -186,8 +184,7 @@ protected:
         emit Form->PopupMenu1->aboutToShow();
         const TrayHotKeyModel& items = Form->Registrations().MenuItems();
         std::vector<std::string> names;
-        for (int row = 0; row < items.rowCount(); ++row)
-            names.push_back(ToCp1252(items.index(row).data().toString()));
+        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
         return names;
     }
 
