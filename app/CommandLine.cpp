@@ -18,6 +18,8 @@ const char* const HelpText =
     "              up where the default file lives: beside the program when its directory\n"
     "              is writable, otherwise in $XDG_CONFIG_HOME/zabro (~/.config/zabro).\n"
     "              A file that does not exist yet is created by the first save.\n"
+    "              A Zabro already running for this display opens FILE (or, without\n"
+    "              FILE, shows its window) and this start ends.\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"

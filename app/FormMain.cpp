@@ -4,6 +4,7 @@
 #include "app/HotKeyDispatch.h"
 #include "app/HotKeyListModel.h"
 #include "app/Recovery.h"
+#include "app/StartFailures.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/FormInfo.h"
 #include "dialogs/ProgramIcon.h"
@@ -23,11 +24,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "platform/TrayHostWatch.h"
 
+#include <iostream>
 #include <string>
 
 namespace {
@@ -97,6 +100,7 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
             HotKeyRows->MarkChanged(hotkey);
     };
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
+    Failures = std::make_unique<StartFailures>(*TrayIcon1, std::cerr);
     FormCreate();
 }
 
@@ -138,6 +142,16 @@ void TFormMain::CreateControls() {
     // A double click anywhere in the list, also where there is no line, is Edit.
     LBListe->viewport()->installEventFilter(this);
     Label2->setBuddy(LBListe);
+    if (!HotKeys->SystemWide()) {
+        // Without system-wide hotkeys the window says so in one line beneath the list.
+        LBListe->setGeometry(4, 50, 409, 142);
+        LabNoHotKeys = Place(new QLabel(this), 4, 193, 409, 15);
+        const QString text = QStringLiteral("No system-wide hotkeys in this session: use the tray menu.");
+        LabNoHotKeys->setText(LabNoHotKeys->fontMetrics().elidedText(text, Qt::ElideRight, 409));
+        LabNoHotKeys->setToolTip(
+            QStringLiteral("This session offers no system-wide hotkeys, so pressing a "
+                           "combination starts nothing; the tray menu still starts every hotkey."));
+    }
 
     BtnNew = makeButton("&New...", "create a new hotkey", 4, 212, 75);
     BtnEdit = makeButton("&Edit...", "edit the selected hotkey", 82, 212, 75);
@@ -168,6 +182,8 @@ void TFormMain::CreateControls() {
     ConnectGuarded(BtnReload, &QPushButton::clicked, &TFormMain::BtnReloadClick);
     ConnectGuarded(BtnQuit, &QPushButton::clicked, &TFormMain::BtnQuitClick);
     ConnectGuarded(CBMinimize, &QCheckBox::clicked, &TFormMain::CBMinimizeClick);
+    ConnectGuarded(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated,
+                   &TFormMain::BtnSaveClick);
 }
 
 void TFormMain::CreateTrayIcon() {
@@ -230,7 +246,9 @@ int TFormMain::ShowOwnForm(QDialog& form) {
 void TFormMain::FormActivate() {
     RefreshHotKeyList();
     ShowCurrentFileName();
-    if (HotKeyFile->MinimizeAtStartup) MinimizeApplication();
+    // The option is for the start only: the return from a dialog must not hide the window.
+    if (HotKeyFile->MinimizeAtStartup && !StartActivated) MinimizeApplication();
+    StartActivated = true;
     RegisterAllHotKeys();
 }
 
@@ -275,26 +293,30 @@ void TFormMain::SelectHotKey(const THotZabro* hotkey) {
 
 bool TFormMain::QuerySaveChanges() {
     RestoreApplication();
-    if (!Modified) return true;
+    return AskSaveChanges() != SaveAnswer::Cancelled;
+}
+
+TFormMain::SaveAnswer TFormMain::AskSaveChanges() {
+    if (!Modified) return SaveAnswer::NothingToSave;
     switch (ShowIntlMessage(SaveChangesDef)) {
-    case IDCANCEL:
-        return false;
+    case IDCANCEL: return SaveAnswer::Cancelled;
     case IDYES:
         BtnSaveClick();
         // A save the user called off keeps the changes, and whatever was to follow waits.
-        return !Modified;
-    case IDNO:
-        Modified = false;
-        return true;
-    default:
-        return true;
+        return Modified ? SaveAnswer::Cancelled : SaveAnswer::Saved;
+    case IDNO: Modified = false; return SaveAnswer::Dropped;
+    default: return SaveAnswer::NothingToSave;
     }
 }
 
 void TFormMain::ShowCurrentFileName() {
     const std::string::size_type slash = HotKeyFileName.find_last_of('/');
     const std::string name = slash == std::string::npos ? HotKeyFileName : HotKeyFileName.substr(slash + 1);
-    LabCurrFileName->setText(QString::fromUtf8(name).left(255));
+    // A long name loses its middle, where names differ least; the tooltip has the whole path.
+    const QString shown = QString::fromUtf8(name).left(255);
+    LabCurrFileName->setText(
+        LabCurrFileName->fontMetrics().elidedText(shown, Qt::ElideMiddle, LabCurrFileName->width()));
+    LabCurrFileName->setToolTip(QString::fromStdString(HotKeyFileName));
 }
 
 // --- registration and dispatch (HotKeyDispatch) ---
@@ -371,7 +393,11 @@ void TFormMain::BtnViewInfoClick() {
     }
 }
 
-void TFormMain::CBMinimizeClick() { HotKeyFile->MinimizeAtStartup = CBMinimize->isChecked(); }
+// The option is a field of the file: changing it is a change that Quit asks about.
+void TFormMain::CBMinimizeClick() {
+    HotKeyFile->MinimizeAtStartup = CBMinimize->isChecked();
+    Modified = true;
+}
 
 // --- files ---
 
@@ -389,13 +415,23 @@ void TFormMain::BtnSaveClick() {
 void TFormMain::BtnSaveAsClick() {
     const std::optional<std::string> chosen = ExecuteSaveDialog(HotKeyFileDialog(true));
     if (!chosen) return;
+    const std::string previous = HotKeyFileName;
     HotKeyFileName = *chosen;
     ShowCurrentFileName();
-    SaveHotKeyFile();
+    try {
+        SaveHotKeyFile();
+    } catch (...) {
+        // The list still belongs to the file it came from; the next Save must not try the
+        // name that could not be written.
+        HotKeyFileName = previous;
+        ShowCurrentFileName();
+        throw;
+    }
 }
 
 void TFormMain::BtnReloadClick() {
-    if (!QuerySaveChanges()) return;
+    const SaveAnswer answer = AskSaveChanges();
+    if (answer == SaveAnswer::Cancelled) return;
     {
         BusyCursor busy;
         // The selection stays on the hotkey of the same identifier in the list read anew.
@@ -406,9 +442,10 @@ void TFormMain::BtnReloadClick() {
         try {
             LoadHotKeyFile();
         } catch (...) {
-            // The list in memory is unchanged: keep its hotkeys working.
+            // The list in memory is unchanged: keep its hotkeys working, and its changes marked.
             RegisterAllHotKeys();
             SelectHotKey(selected);
+            if (answer == SaveAnswer::Dropped) Modified = true;
             throw;
         }
         // The rows first: the registration marks them, and the old records are gone.
@@ -424,19 +461,32 @@ void TFormMain::BtnReloadClick() {
 
 void TFormMain::BtnOpenClick() {
     const std::optional<std::string> chosen = ExecuteOpenDialog(HotKeyFileDialog(false));
-    if (!chosen) return;
-    if (!QuerySaveChanges()) return;
+    if (chosen) OpenFile(*chosen);
+}
+
+void TFormMain::OpenFile(const std::string& fileName) {
+    const SaveAnswer answer = AskSaveChanges();
+    if (answer == SaveAnswer::Cancelled) return;
     const std::string previous = HotKeyFileName;
-    HotKeyFileName = *chosen;
+    HotKeyFileName = fileName;
     try {
         BtnReloadClick();
     } catch (...) {
         // The list in memory still belongs to the previous file: a later Save must not
-        // write it over the file that failed to load.
+        // write it over the file that failed to load. Changes dropped for the load are
+        // still on screen, so they stay marked.
         HotKeyFileName = previous;
+        if (answer == SaveAnswer::Dropped) Modified = true;
         throw;
     }
     ShowCurrentFileName();
+}
+
+void TFormMain::ShowFromOtherStart() {
+    RestoreApplication();
+    show();
+    raise();
+    activateWindow();
 }
 
 // --- closing ---
@@ -569,6 +619,10 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
     }
     // Escape has no cancel button to work here.
     if (event->key() == Qt::Key_Escape) return;
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && focusWidget() == LBListe) {
+        Guarded([&] { BtnDeleteClick(); });
+        return;
+    }
     TQuelmForm::keyPressEvent(event);
 }
 

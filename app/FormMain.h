@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class HotKeyDispatch;
+class StartFailures;
 class QCheckBox;
 class QLabel;
 class QListView;
@@ -41,6 +43,10 @@ public:
     // Methods other parts of the window call.
     void RefreshHotKeyList();
     bool QuerySaveChanges();
+    // What Open does once a file is chosen: the question about unsaved changes, then the load.
+    void OpenFile(const std::string& fileName);
+    // Another start of the program asked for this one: the window comes up, out of the tray too.
+    void ShowFromOtherStart();
     void ShowCurrentFileName();
 
     void RegisterHotKeyEntry(THotZabro& hotkey);
@@ -101,6 +107,7 @@ public:
     QCheckBox* CBMinimize = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* LabCurrFileName = nullptr;
+    QLabel* LabNoHotKeys = nullptr;  // only without system-wide hotkeys
     QPushButton* BtnOpen = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnSaveAs = nullptr;
@@ -133,6 +140,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class SaveAnswer { NothingToSave, Saved, Dropped, Cancelled };
+    SaveAnswer AskSaveChanges();
     void FormCreate();
     bool FormClose();
     void CreateControls();
@@ -153,9 +162,11 @@ private:
     QTimer* TrayClickTimer = nullptr;
     std::unique_ptr<TrayHostWatch> TrayHost;
     std::unique_ptr<HotKeyDispatch> Dispatch;
+    std::unique_ptr<StartFailures> Failures;
     bool LostTray = false;  // the tray went away while the window was in it
     bool ClosingWithoutQuestions = false;
     bool FirstShown = false;
+    bool StartActivated = false;  // the first activation, which minimises with the option, ran
     bool InTray = false;
     bool InPass = false;  // a registration pass runs: marks are shown once it ends
     bool MarksDirty = false;

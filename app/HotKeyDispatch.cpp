@@ -23,6 +23,7 @@ unsigned RegistrarModifiers(TShiftState shift) {
     if (shift & ssAlt) modifiers |= MOD_ALT;
     if (shift & ssCtrl) modifiers |= MOD_CONTROL;
     if (shift & ssShift) modifiers |= MOD_SHIFT;
+    if (shift & ssWin) modifiers |= MOD_WIN;
     return modifiers;
 }
 
@@ -123,6 +124,7 @@ void HotKeyDispatch::Register(Entry& entry) {
     // Without an identifier there is nothing to register under; the tray menu still starts it.
     if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
+    Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
     if (!Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
         return SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
     // Two hotkeys of a foreign file may share an identifier: registering it moved it away
@@ -139,7 +141,8 @@ void HotKeyDispatch::Register(Entry& entry) {
     Holders[combination] = &hotkey;
     AtomHolders[entry.Atom] = &hotkey;
     entry.Holds = true;
-    SetState(entry, Failure::None);
+    // Held only inside this process: nothing outside reaches it.
+    SetState(entry, Registrar.SystemWide() ? Failure::None : Failure::Unavailable);
 }
 
 void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/SingleInstance.h"
 
 #include "app/FormMain.h"
 #include "app/SignalHandling.h"
@@ -12,13 +13,19 @@
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "persist/Persist.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
 #include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QSessionManager>
 
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -44,14 +51,18 @@ ZabroApplication::ZabroApplication(RegistrarFactory makeRegistrar) : MakeRegistr
 ZabroApplication::~ZabroApplication() { Shutdown(); }
 
 bool ZabroApplication::Start(const std::string& firstArgument) {
+    std::string loading;  // the hotkey file being read, for the error box
     try {
         for (const Library& library : Libraries) {
+            if (library.Initialize == HotKeysInitialize) loading = DefaultHotKeyFileName();
             // Counted first: a library whose start throws half-way is finalised as well.
             ++LibrariesStarted;
             library.Initialize();
         }
         SetApplicationTitle(Title);
+        if (!firstArgument.empty()) loading = CommandLineFileName(firstArgument);
         LoadCommandLineFile(firstArgument);
+        loading.clear();
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
@@ -60,7 +71,14 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
         SetApplicationTitle(Title);
-        ShowException(e);
+        // "Klasse … nicht gefunden" alone does not say which file holds the unknown class.
+        const std::string name = NativeToCp1252(loading);
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        const std::string text = own ? own->Message : Utf8ToCp1252(e.what());
+        if (!name.empty() && text.find(name) == std::string::npos)
+            ShowException(Exception(name + ": " + text));
+        else
+            ShowException(e);
         Shutdown();
         return false;
     }
@@ -84,7 +102,41 @@ int ZabroApplication::Exec() {
     return QApplication::exec();
 }
 
+void ZabroApplication::OtherStart(const std::string& file) {
+    if (!FormMain) return;
+    Guarded([&] { FormMain->ShowFromOtherStart(); });
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    if (file.empty()) return;
+    PendingFiles.push_back(file);
+    OpenPendingFiles();
+}
+
+void ZabroApplication::OpenPendingFiles() {
+    if (OpeningFiles || !FormMain) return;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        if (!PendingTimer) {
+            PendingTimer = std::make_unique<QTimer>();
+            PendingTimer->setSingleShot(true);
+            QObject::connect(PendingTimer.get(), &QTimer::timeout, [this] { OpenPendingFiles(); });
+        }
+        PendingTimer->start(200);
+        return;
+    }
+    OpeningFiles = true;
+    while (!PendingFiles.empty() && FormMain) {
+        const std::string file = PendingFiles.front();
+        PendingFiles.pop_front();
+        Guarded([&] { FormMain->OpenFile(file); });
+    }
+    OpeningFiles = false;
+}
+
 void ZabroApplication::Shutdown() {
+    PendingTimer.reset();
+    PendingFiles.clear();
     FormInfo.reset();
     FormMain.reset();
     while (LibrariesStarted > 0) Libraries[--LibrariesStarted].Finalize();
@@ -98,7 +150,27 @@ int RunZabro(int argc, char** argv) {
     QApplication application(argc, argv);
     // Started programs get their window mode through the window manager (nothing off X11).
     InstallWindowModes();
+    // One Zabro per user and display: a later start hands its file (made absolute here, where
+    // its relative name means something) to the running one and ends.
+    const QString socketPath = SingleInstance::DefaultSocketPath();
+    SingleInstance instance(socketPath);
+    std::string forwarded;
+    if (argc > 1 && argv[1][0] != '\0')
+        forwarded =
+            QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
+                .toStdString();
+    switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
+    case SingleInstance::Role::Forwarded: return 0;
+    case SingleInstance::Role::NoAnswer:
+        std::cerr << "Zabro: another Zabro runs for this display but " << instance.Error() << ".\n";
+        return 1;
+    case SingleInstance::Role::Failed:
+        std::cerr << "Zabro: " << instance.Error() << "; a second start will not find this one.\n";
+        break;
+    case SingleInstance::Role::First: break;
+    }
     ZabroApplication zabro;
+    instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
     if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
     return zabro.Exec();
 }

@@ -2,10 +2,12 @@
 // Start-up and shut-down of the program, apart from the event loop, so tests can drive it.
 #include "platform/HotKeyRegistrar.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+class QTimer;
 class TFormInfo;
 class TFormMain;
 
@@ -32,16 +34,25 @@ public:
     // signal (SIGTERM, SIGINT, SIGHUP) ends it in order; answers the session manager.
     int Exec();
 
+    // A later start's request: the window comes up (out of the tray too); a file (native,
+    // absolute) is opened as Open does, once no dialog, message box or menu of the program
+    // is open, so nothing open holds a hotkey of the list about to be replaced.
+    void OtherStart(const std::string& file);
+
     TFormMain* MainForm() const { return FormMain.get(); }
     TFormInfo* InfoForm() const { return FormInfo.get(); }
 
 private:
     void Shutdown();
+    void OpenPendingFiles();
 
     RegistrarFactory MakeRegistrar;
     int LibrariesStarted = 0;
     std::unique_ptr<TFormMain> FormMain;
     std::unique_ptr<TFormInfo> FormInfo;
+    std::deque<std::string> PendingFiles;
+    std::unique_ptr<QTimer> PendingTimer;  // runs only while a file waits for a dialog to close
+    bool OpeningFiles = false;
 };
 
 // The whole program: QApplication, start-up, event loop, shut-down. The exit code.

@@ -53,8 +53,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "start programs with system-wide hotkeys")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Zabro keeps a list of named hotkeys, each with one key combination and a"
   "list of commands. While it runs, every combination is registered for the"
-  "whole X11 session; pressing one in any program starts that hotkey's"
-  "commands. It lives in the notification area."
+  "whole desktop session (X11, or Wayland through the desktop portal);"
+  "pressing one in any program starts that hotkey's commands. It lives in"
+  "the notification area."
   ""
   "zabro-file converts its hotkey files to JSON and back.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -62,9 +63,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; Qt's X11 platform plugin is only recommended by
-# Qt's own packages, but Zabro cannot show a window without it.
+# Qt's own packages, but Zabro cannot show a window without it. In a Wayland session Zabro
+# runs as a Wayland client (qt6-wayland), the way to the desktop portal's global shortcuts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 # The dialogs were laid out for Arial's metrics, which Liberation Sans has.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 set(CPACK_STRIP_FILES ON)

@@ -132,8 +132,14 @@ void TFormHotKeyCommand::FormShow() {
 void TFormHotKeyCommand::BtnBrowseClick() {
     FileDialogSettings settings;
     settings.Title = "Browse for file";
+#ifdef _WIN32
     settings.Filter = "applications (*.exe)|*.exe|batch files (*.bat)|*.bat|all files (*.*)|*.*";
     settings.DefaultExt = "exe";
+#else
+    // Programs here have the execute bit, not an extension; nothing is appended to a name.
+    settings.Filter = "executable files|*|scripts (*.sh)|*.sh|all files (*.*)|*.*";
+    settings.ExecutableFilter = 0;
+#endif
     // A path quoted by an earlier browse is offered unquoted.
     const std::string line = ToCp1252(TxtExec->text());
     const auto words = SplitCommandLine(line);

@@ -2,6 +2,7 @@
 
 #include "dialogs/Cp1252Validator.h"
 #include "dialogs/FormHotKeyCommand.h"
+#include "hotkeys/HotKeyFile.h"
 #include "hotkeys/HotKeys.h"
 #include "hotkeys/ShortCut.h"
 #include "messages/IntlMessages.h"
@@ -11,13 +12,18 @@
 #include "ui/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/KeyCodes.h"
+#include "platform/KeyboardGrab.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,20 +42,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-constexpr Qt::KeyboardModifiers ShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+// Qt's Meta is the Super (Windows logo) key on X11 and Windows.
+constexpr Qt::KeyboardModifiers AnyModifier =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // Keys the dialog itself handles before the key edit may capture them: Tab and Shift+Tab
-// move the focus; Enter and Escape without Shift, Ctrl or Alt work OK and Cancel.
+// move the focus; Enter and Escape without a modifier work OK and Cancel.
 bool IsDialogKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
     switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return !(mods & (Qt::ControlModifier | Qt::AltModifier));
+        return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        return !(mods & ShiftCtrlAlt);
+        return !(mods & AnyModifier);
     default:
         return false;
     }
@@ -60,8 +68,50 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers mods) {
     if (mods & Qt::ShiftModifier) shift |= ssShift;
     if (mods & Qt::ControlModifier) shift |= ssCtrl;
     if (mods & Qt::AltModifier) shift |= ssAlt;
+    if (mods & Qt::MetaModifier) shift |= ssWin;
     return shift;
 }
+
+// Modifier and lock keys pressed on their own are never the shortcut, whichever of them a
+// layout has: they only start a combination.
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+// The virtual keys of the same keys: Tab, Shift, Ctrl, Alt (also AltGr and Meta), Caps Lock,
+// the two Windows (Super) keys and Num Lock; 0 is a key without a code.
+bool IsIgnoredVirtualKey(unsigned key) {
+    switch (key) {
+    case 0:
+    case 0x09:
+    case 0x10:
+    case 0x11:
+    case 0x12:
+    case 0x14:
+    case 0x5B:
+    case 0x5C:
+    case 0x90: return true;
+    default: return false;
+    }
+}
+
+constexpr int KeyEditWidth = 27;
+constexpr int GrabRetries = 20;
+constexpr int GrabRetryMs = 50;
 
 // Focus that comes and goes with the whole window (another program, a message box, a menu)
 // is not the key edit being entered or left.
@@ -83,7 +133,7 @@ bool TKeyEdit::event(QEvent* event) {
     if (IsDialogKey(*key)) return QLineEdit::event(event);
     // Every other key is ours, also one that would otherwise work an access key (Alt+N).
     event->accept();
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !IsModifierKey(key->key())) {
         const unsigned code = VirtualKeyFromKeyEvent(*key);
         const TShiftState shift = ShiftStateOf(key->modifiers());
         Guarded([this, code, shift] { Form->TxtKeyKeyDown(static_cast<uint16_t>(code > 0xFFFF ? 0xFFFF : code), shift); });
@@ -91,14 +141,34 @@ bool TKeyEdit::event(QEvent* event) {
     return true;
 }
 
+TKeyEdit::~TKeyEdit() = default;
+
 void TKeyEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    TakeKeyboard(GrabRetries);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyEnter(); });
 }
 
 void TKeyEdit::focusOutEvent(QFocusEvent* event) {
+    // Whatever took the focus (another widget, another program, a message box), the keyboard
+    // is free again at once.
+    Grab.reset();
     QLineEdit::focusOutEvent(event);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyExit(); });
+}
+
+void TKeyEdit::hideEvent(QHideEvent* event) {
+    Grab.reset();
+    QLineEdit::hideEvent(event);
+}
+
+void TKeyEdit::TakeKeyboard(int retries) {
+    if (Grab || !hasFocus() || !window()->isActiveWindow()) return;
+    Grab = GrabKeyboard(static_cast<uintptr_t>(window()->winId()));
+    // Refused while the window is still being mapped or another client holds the keyboard
+    // for a moment (a menu closing): tried again for a second while the edit keeps the focus.
+    if (!Grab && retries > 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTimer::singleShot(GrabRetryMs, this, [this, retries] { TakeKeyboard(retries - 1); });
 }
 
 TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
@@ -124,6 +194,10 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     LabKeyPress = MakeLabel(this, QStringLiteral("press the key combination you want to define"), 132, 42, 245, 15);
     LabKeyPress->setObjectName(QStringLiteral("LabKeyPress"));
     LabKeyPress->hide();
+    // Beside the key edit once a combination is captured that another hotkey of the list has.
+    LabUsedBy = MakeLabel(this, QString(), 132, 42, 0, 15);
+    LabUsedBy->setObjectName(QStringLiteral("LabUsedBy"));
+    LabUsedBy->hide();
 
     MakeLabel(this, QStringLiteral("defined shortcut:"), 6, 64, 91, 15);
     LabInfo = MakeLabel(this, QString(), 100, 64, 0, 15);
@@ -151,7 +225,8 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     ConnectGuarded(BtnNew, &QPushButton::clicked, &TFormHotKeyDefine::BtnNewClick);
     ConnectGuarded(BtnEdit, &QPushButton::clicked, &TFormHotKeyDefine::BtnEditClick);
     ConnectGuarded(BtnDelete, &QPushButton::clicked, &TFormHotKeyDefine::BtnDeleteClick);
-    ConnectGuarded(LBCommands, &QListWidget::itemDoubleClicked, &TFormHotKeyDefine::BtnEditClick);
+    // A double click anywhere in the list, also below its last row, is Edit.
+    LBCommands->viewport()->installEventFilter(this);
 
     FinishCreate();
 }
@@ -180,12 +255,34 @@ void TFormHotKeyDefine::FormActivate() {
 }
 
 void TFormHotKeyDefine::RefreshCommandList() {
+    // The selection stays on its command, wherever the refill sorts it: a row number would
+    // point at another command after a rename or an addition.
+    int row = -1;
+    const TListEntry* selected = nullptr;
+    if (GetSelectedRow(row)) selected = CommandRefs->ObjectAt(row);
+    RefreshCommandList(selected);
+}
+
+void TFormHotKeyDefine::RefreshCommandList(const TListEntry* select) {
     CommandRefs->ReCreateFromList(*HotKey->Commands);
     CommandRefs->FillListBox(LBCommands);
+    int row = -1;
+    for (int32_t i = 0; select && i < CommandRefs->Count(); ++i)
+        if (CommandRefs->ObjectAt(i) == select) row = i;
+    LBCommands->setCurrentRow(row);
+    if (row < 0) LBCommands->clearSelection();
+}
+
+bool TFormHotKeyDefine::GetSelectedRow(int& row) const {
+    row = LBCommands->currentRow();
+    if (row < 0 || row >= CommandRefs->Count() || !LBCommands->item(row)->isSelected()) row = -1;
+    return row >= 0;
 }
 
 void TFormHotKeyDefine::TxtKeyEnter() {
     TxtKey->clear();
+    TxtKey->resize(KeyEditWidth, TxtKey->height());
+    LabUsedBy->hide();
     LabKeyPress->show();
 }
 
@@ -193,10 +290,36 @@ void TFormHotKeyDefine::TxtKeyExit() { LabKeyPress->hide(); }
 
 void TFormHotKeyDefine::TxtKeyKeyDown(uint16_t key, unsigned shift) {
     // A modifier on its own never becomes the shortcut; nor does a key without a code.
-    if (key == 0 || key == 9 || key == 16 || key == 17 || key == 18) return;
+    if (IsIgnoredVirtualKey(key)) return;
     HotKey->ShortCut = MakeShortCut(key, shift);
     ShowShortCut();
+    ShowCapturedKey();
     FocusInput(LBCommands);
+}
+
+std::string TFormHotKeyDefine::UsersOf(TShortCut shortCut) const {
+    std::string names;
+    if (!HotKeyFile || shortCut == 0) return names;
+    for (int32_t i = 0; i < HotKeyFile->HotKeyList->Count(); ++i) {
+        const THotZabro* other = HotKeyFile->HotKeyAt(i);
+        if (other == TargetHotKey || other->ShortCut != shortCut) continue;
+        names += (names.empty() ? "" : ", ") + other->Name;
+    }
+    return names;
+}
+
+void TFormHotKeyDefine::ShowCapturedKey() {
+    // The edit grows to show the whole combination; it shrinks back when entered again.
+    const QString text = FromCp1252(ShortCutText(HotKey->ShortCut));
+    TxtKey->setText(text);
+    TxtKey->setCursorPosition(0);
+    const int width = TxtKey->fontMetrics().horizontalAdvance(text) + 12;
+    TxtKey->resize(std::max(KeyEditWidth, width), TxtKey->height());
+    const std::string users = UsersOf(HotKey->ShortCut);
+    LabUsedBy->setText(users.empty() ? QString() : QStringLiteral("used by ") + FromCp1252(users));
+    LabUsedBy->adjustSize();
+    LabUsedBy->move(TxtKey->geometry().right() + 6, LabKeyPress->y());
+    LabUsedBy->setVisible(!users.empty());
 }
 
 void TFormHotKeyDefine::BtnOKClick() {
@@ -217,13 +340,15 @@ void TFormHotKeyDefine::BtnOKClick() {
 }
 
 void TFormHotKeyDefine::BtnNewClick() {
+    KeepTypedName();
     {
         auto command = std::make_unique<THotKeyCommand>();
         TFormHotKeyCommand dialog(this);
         dialog.SetCommand(*command);
         if (dialog.exec() == mrOk) {
+            const THotKeyCommand* added = command.get();
             HotKey->Commands->Add(std::move(command));
-            RefreshCommandList();
+            RefreshCommandList(added);
         }
     }
     ReturnFromCommandDialog();
@@ -233,12 +358,18 @@ void TFormHotKeyDefine::BtnEditClick() {
     int index = -1;
     if (!GetSelectedIndex(LBCommands, index)) return;
     auto& command = CheckedCast<THotKeyCommand>(*CommandRefs->ObjectAt(index));
+    KeepTypedName();
     {
         TFormHotKeyCommand dialog(this);
         dialog.SetCommand(command);
         if (dialog.exec() == mrOk) RefreshCommandList();
     }
     ReturnFromCommandDialog();
+}
+
+void TFormHotKeyDefine::KeepTypedName() {
+    // A name typed before a command dialog opens survives the refill when it closes.
+    HotKey->Name = GetControlText(TxtName);
 }
 
 void TFormHotKeyDefine::ReturnFromCommandDialog() {
@@ -251,7 +382,17 @@ void TFormHotKeyDefine::ReturnFromCommandDialog() {
 void TFormHotKeyDefine::BtnDeleteClick() {
     int index = -1;
     if (!GetSelectedIndex(LBCommands, index)) return;
+    TListEntry* command = CommandRefs->ObjectAt(index);
     if (ShowIntlMessage(EraseDataDef) != IDYES) return;
-    HotKey->Commands->FreeByID(CommandRefs->GetSelectedID(LBCommands));
-    RefreshCommandList();
+    // The row's own command: a list from elsewhere may give two commands one identifier.
+    HotKey->Commands->Remove(command);
+    RefreshCommandList(nullptr);
+}
+
+bool TFormHotKeyDefine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LBCommands->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        Guarded([this] { BtnEditClick(); });
+        return true;
+    }
+    return TQuelmForm::eventFilter(watched, event);
 }

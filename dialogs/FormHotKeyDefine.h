@@ -3,15 +3,20 @@
 // the commands of one hotkey. Everything is done on a working copy; OK writes it back.
 #include "dialogs/QuelmForm.h"
 
+#include "hotkeys/ShortCut.h"
+
 #include <QLineEdit>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+class KeyboardGrab;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class THotZabro;
+class TListEntry;
 class TReferenceList;
 class TFormHotKeyDefine;
 
@@ -21,14 +26,20 @@ class TKeyEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TKeyEdit(TFormHotKeyDefine* form);
+    ~TKeyEdit() override;
 
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void TakeKeyboard(int retries);
+
     TFormHotKeyDefine* Form;
+    // Held while the edit has the focus, never longer than the dialog.
+    std::unique_ptr<KeyboardGrab> Grab;
 };
 
 class TFormHotKeyDefine : public TQuelmForm {
@@ -40,13 +51,13 @@ public:
     // The caller's hotkey, copied into the working copy; OK writes back into it.
     void SetHotKey(THotZabro& hotKey);
     // Rebuilds CommandRefs from the working copy's commands and refills LBCommands
-    // (ordered by name, the selected row number kept).
+    // (ordered by name, the selection kept on the command it was on).
     void RefreshCommandList();
 
     void FormActivate();
     void TxtKeyEnter();
     void TxtKeyExit();
-    // key: Windows virtual-key code; shift: ssShift/ssCtrl/ssAlt of the modifiers held.
+    // key: Windows virtual-key code; shift: ssShift/ssCtrl/ssAlt/ssWin of the modifiers held.
     void TxtKeyKeyDown(uint16_t key, unsigned shift);
     void BtnOKClick();
     void BtnNewClick();
@@ -61,6 +72,7 @@ public:
     TKeyEdit* TxtKey;
     QLabel* LabKeyPress;
     QLabel* LabInfo;
+    QLabel* LabUsedBy;
     QListWidget* LBCommands;
     QPushButton* BtnNew;
     QPushButton* BtnEdit;
@@ -71,7 +83,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void RefreshCommandList(const TListEntry* select);
+    bool GetSelectedRow(int& row) const;
     void ShowShortCut();
+    void ShowCapturedKey();
+    // The names of the other hotkeys of the list with this combination, ", " between them.
+    std::string UsersOf(TShortCut shortCut) const;
+    void KeepTypedName();
     void ReturnFromCommandDialog();
 };

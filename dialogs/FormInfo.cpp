@@ -8,6 +8,7 @@
 
 TFormInfo::TFormInfo(QWidget* owner) : TQuelmForm(owner, TFormPosition::ScreenCenter) {
     SetupFormFrame(QStringLiteral("About Zabro"), 385, 111);
+    setWindowIcon(ProgramIcon());
 
     Picture = new QLabel(this);
     Picture->setObjectName(QStringLiteral("Picture"));

@@ -1,30 +1,42 @@
 // The end-to-end tests' X client: holds a key combination as another program would, tells
 // whether a combination is free, shows the modifier state, binds a key to a modifier, and
-// takes screenshots.
+// takes screenshots, watches the focus, locks a layout group and taps keys by keycode.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <X11/Xlib.h>
-#include <xcb/xcb.h>
 
+// After Qt's headers: Xlib's macros (Bool, Status …) would clash with them.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+// xkb.h names a field "explicit".
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 int Usage() {
-    std::fputs("usage: zabro-e2e grab MODS KEYSYM   hold the combination until killed (prints \"ready\")\n"
-               "       zabro-e2e free MODS KEYSYM   exit 0 when the combination can be grabbed\n"
-               "       zabro-e2e state              print the modifier state of the keyboard\n"
-               "       zabro-e2e bind MODBIT KEYSYM add the key to modifier MODBIT (0-7)\n"
-               "       zabro-e2e shot WINDOW FILE   save a screenshot of a window (0: the screen)\n"
-               "MODS: X modifier bits (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16 ...).\n",
-               stderr);
+    std::fputs(
+        "usage: zabro-e2e grab MODS KEYSYM   hold the combination until killed (prints \"ready\")\n"
+        "       zabro-e2e free MODS KEYSYM   exit 0 when the combination can be grabbed\n"
+        "       zabro-e2e state              print the modifier state of the keyboard\n"
+        "       zabro-e2e bind MODBIT KEYSYM add the key to modifier MODBIT (0-7)\n"
+        "       zabro-e2e shot WINDOW FILE   save a screenshot of a window (0: the screen)\n"
+        "       zabro-e2e focus-watch WINDOW print \"lost\" whenever WINDOW loses the focus (\"ready\" first)\n"
+        "       zabro-e2e lock-group GROUP   lock the keyboard's layout group (0: the first)\n"
+        "       zabro-e2e tap MODS KEYCODE   press and release a key by its keycode, MODS held\n"
+        "MODS: X modifier bits (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16 ...).\n",
+        stderr);
     return 2;
 }
 
@@ -43,8 +55,8 @@ struct Connection {
         const KeySym keysym = XStringToKeysym(name);
         const xcb_setup_t* setup = xcb_get_setup(c);
         const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto* reply = xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+        auto* reply =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
         std::vector<xcb_keycode_t> codes;
         if (!reply || keysym == NoSymbol) return codes;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
@@ -112,13 +124,64 @@ int main(int argc, char** argv) {
         if (slot < 0) return 1;
         table[bit * per + slot] = codes.front();
         for (;;) {
-            auto* reply = xcb_set_modifier_mapping_reply(
-                x.c, xcb_set_modifier_mapping(x.c, uint8_t(per), table.data()), nullptr);
+            auto* reply =
+                xcb_set_modifier_mapping_reply(x.c, xcb_set_modifier_mapping(x.c, uint8_t(per), table.data()), nullptr);
             const int status = reply ? int(reply->status) : int(XCB_MAPPING_STATUS_FAILURE);
             std::free(reply);
             if (status != XCB_MAPPING_STATUS_BUSY) return status == XCB_MAPPING_STATUS_SUCCESS ? 0 : 1;
             usleep(100000);
         }
+    }
+    if (command == "focus-watch" && argc == 3) {
+        Connection x;
+        const auto window = xcb_window_t(std::strtoul(argv[2], nullptr, 0));
+        const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_change_window_attributes(x.c, window, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+        std::puts("ready");
+        std::fflush(stdout);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(x.c)) {
+            if ((event->response_type & 0x7f) == XCB_FOCUS_OUT) {
+                auto* out = reinterpret_cast<xcb_focus_out_event_t*>(event);
+                // A key grab moves the focus for the time of the press only (mode Grab): not a loss.
+                if ((out->mode == XCB_NOTIFY_MODE_NORMAL || out->mode == XCB_NOTIFY_MODE_WHILE_GRABBED) &&
+                    out->detail != XCB_NOTIFY_DETAIL_POINTER && out->detail != XCB_NOTIFY_DETAIL_INFERIOR) {
+                    std::puts("lost");
+                    std::fflush(stdout);
+                }
+            }
+            std::free(event);
+        }
+        return 0;
+    }
+    if (command == "lock-group" && argc == 3) {
+        Connection x;
+        std::free(xcb_xkb_use_extension_reply(x.c, xcb_xkb_use_extension(x.c, 1, 0), nullptr));
+        xcb_xkb_latch_lock_state(x.c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, uint8_t(std::atoi(argv[2])), 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+        return 0;
+    }
+    if (command == "tap" && argc == 4) {
+        // Through xdotool's own keysym lookup a key of another group would be a remapped
+        // spare key, not the key a user presses.
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return 3;
+        const auto mods = std::strtoul(argv[2], nullptr, 0);
+        const struct {
+            unsigned bit;
+            KeySym key;
+        } modifiers[] = {{1, XK_Shift_L}, {4, XK_Control_L}, {8, XK_Alt_L}, {64, XK_Super_L}};
+        std::vector<KeyCode> held;
+        for (const auto& m : modifiers)
+            if (mods & m.bit) held.push_back(XKeysymToKeycode(display, m.key));
+        for (KeyCode code : held) XTestFakeKeyEvent(display, code, True, 0);
+        const auto keycode = KeyCode(std::strtoul(argv[3], nullptr, 0));
+        XTestFakeKeyEvent(display, keycode, True, 0);
+        XTestFakeKeyEvent(display, keycode, False, 0);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(display, *it, False, 0);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
     }
     if (command == "shot" && argc == 4) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);

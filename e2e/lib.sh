@@ -53,6 +53,10 @@ hotkey_file() {
   echo "$work/keys.zbr"
 }
 
+# Presses key combinations (xdotool's syntax: ctrl+alt+a); the Wayland tests press through
+# KWin's fake input instead.
+press_keys() { xdotool key "$@"; }
+
 # Presses the combination until its hotkey writes the word (60 s at most: a loaded two-core
 # machine running the sanitizer build can take long to start the program). Probing with a
 # grab of our own instead could take the combination just when zabro grabs it.
@@ -60,7 +64,7 @@ press_until_it_works() {
   local attempt want=$2
   for attempt in $(seq 1 180); do
     : >"$ran"
-    xdotool key "$1"
+    press_keys "$1"
     wait_for 'grep -qx "$want" "$ran" 2>/dev/null' 0.33 && return 0
   done
   return 1
@@ -85,8 +89,8 @@ expect_presses() {
   shift
   : >"$ran"
   local combo
-  for combo in "$@"; do xdotool key "$combo"; done
-  xdotool key ctrl+shift+F12
+  for combo in "$@"; do press_keys "$combo"; done
+  press_keys ctrl+shift+F12
   wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run"
   local got
   got=$(ran_words | sed 's/ *sentinel$//')

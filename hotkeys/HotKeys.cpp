@@ -5,10 +5,13 @@
 #include "platform/WinExec.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
 constexpr int32_t RecordVersion = 100;
+
+CommandFailedHook FailedHook;
 
 // A list read from a file must hold only the records its owner expects; anything else
 // would be taken for a command or a hotkey later on.
@@ -56,7 +59,9 @@ unsigned ShowCodeForExecMode(int32_t execMode) {
     }
 }
 
-void THotKeyCommand::ExecuteCommand() const { WinExec(CommandLine, ShowCodeForExecMode(ExecMode)); }
+bool THotKeyCommand::ExecuteCommand(std::string& whyNot) const {
+    return WinExec(CommandLine, ShowCodeForExecMode(ExecMode), whyNot);
+}
 
 // ---- THotZabro ----
 
@@ -90,13 +95,22 @@ void THotZabro::GetDescription(int /*index*/, std::string& text) const {
 
 THotKeyCommand* THotZabro::CommandAt(int32_t index) const { return Commands->AtAs<THotKeyCommand>(index); }
 
+void SetCommandFailedHook(CommandFailedHook hook) { FailedHook = std::move(hook); }
+
 void THotZabro::ExecuteHotKey() const {
     const int32_t count = Commands->Count();
     for (int32_t i = 0; i < count && i < Commands->Count(); ++i) {
+        const THotKeyCommand& command = *CommandAt(i);
+        std::string whyNot;
         try {
-            CommandAt(i)->ExecuteCommand();
+            if (command.ExecuteCommand(whyNot)) continue;
+        } catch (const std::exception& e) {
+            whyNot = e.what();
+        }
+        // A start that fails (even for want of memory) is told and skipped; the next one runs.
+        try {
+            if (FailedHook) FailedHook(*this, command, whyNot);
         } catch (const std::exception&) {
-            // A start that fails (even for want of memory) is skipped; the next one runs.
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "persist/ListEntry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,8 @@ public:
     int32_t GetRegistrationCode() const override { return Code; }
     const char* ClassName() const override { return "THotKeyCommand"; }
 
-    // Starts the command line with the show code of ExecMode; a failed start is ignored.
-    void ExecuteCommand() const;
+    // Starts the command line with the show code of ExecMode; false and why when it cannot.
+    bool ExecuteCommand(std::string& whyNot) const;
 };
 
 // The show code for an ExecMode (SW_* values); modes outside 0 to 4 show normally.
@@ -52,10 +53,17 @@ public:
     // Name + " (" + ShortCutText(ShortCut) + ")" for every index.
     void GetDescription(int index, std::string& text) const override;
 
-    // Starts every command, first to last; a failed start does not stop the others.
+    // Starts every command, first to last; a failed start does not stop the others and is
+    // told to the hook below.
     void ExecuteHotKey() const;
     THotKeyCommand* CommandAt(int32_t index) const;
 };
+
+// Told of every command of a hotkey that could not be started; the program shows it. A press
+// must never wait for the user, so the hook must not ask anything.
+using CommandFailedHook =
+    std::function<void(const THotZabro& hotkey, const THotKeyCommand& command, const std::string& whyNot)>;
+void SetCommandFailedHook(CommandFailedHook hook);
 
 // The root object of a hotkey file: the hotkeys and the one option.
 class THotKeyFile : public TStreamableObject {

@@ -9,12 +9,14 @@ TShortCut MakeShortCut(uint16_t key, TShiftState shift) {
     if (shift & ssShift) word |= scShift;
     if (shift & ssCtrl) word |= scCtrl;
     if (shift & ssAlt) word |= scAlt;
+    if (shift & ssWin) word |= scWin;
     return word;
 }
 
 void SplitShortCut(TShortCut word, uint16_t& key, TShiftState& shift) {
-    key = word & 0x1FFF;
+    key = word & 0x0FFF;
     shift = 0;
+    if (word & scWin) shift |= ssWin;
     if (word & scShift) shift |= ssShift;
     if (word & scCtrl) shift |= ssCtrl;
     if (word & scAlt) shift |= ssAlt;
@@ -60,6 +62,7 @@ std::string ShortCutText(TShortCut word) {
     std::string name = KeyName(word & 0xFF);
     if (name.empty()) return name;
     std::string text;
+    if (word & scWin) text += SuperKeyPrefix();
     if (word & scShift) text += "Umsch+";
     if (word & scCtrl) text += "Strg+";
     if (word & scAlt) text += "Alt+";

@@ -1,11 +1,12 @@
 #pragma once
 // The shortcut word: a Windows virtual-key code in the low byte and one bit per
-// modifier. 0 means no key; there is no bit for the logo key.
+// modifier, the Super (Windows logo) key included. 0 means no key.
 #include <cstdint>
 #include <string>
 
 using TShortCut = uint16_t;
 
+constexpr TShortCut scWin = 0x1000;
 constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
@@ -15,10 +16,12 @@ using TShiftState = unsigned;
 constexpr TShiftState ssShift = 1;
 constexpr TShiftState ssCtrl = 2;
 constexpr TShiftState ssAlt = 4;
+constexpr TShiftState ssWin = 8;
 
 // 0 when key is above 255.
 TShortCut MakeShortCut(uint16_t key, TShiftState shift);
-// key gets word AND 0x1FFF; shift the modifiers of bits 13 to 15.
+// key gets word AND 0x0FFF; shift the modifiers of bits 12 to 15.
 void SplitShortCut(TShortCut word, uint16_t& key, TShiftState& shift);
-// The display text (Windows-1252), e.g. "Strg+Alt+E"; empty when the key has no name.
+// The display text (Windows-1252), e.g. "Strg+Alt+E" or "Super+Strg+E"; empty when the key has
+// no name.
 std::string ShortCutText(TShortCut word);

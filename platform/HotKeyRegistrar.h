@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 constexpr unsigned MOD_ALT = 1;
 constexpr unsigned MOD_CONTROL = 2;
 constexpr unsigned MOD_SHIFT = 4;
+constexpr unsigned MOD_WIN = 8;
 
 // Why the last RegisterHotKey failed.
 enum class RegistrationFailure {
@@ -29,9 +31,19 @@ public:
     // Meaningful right after a RegisterHotKey that returned false.
     virtual RegistrationFailure LastFailure() const { return RegistrationFailure::TakenElsewhere; }
 
+    // What a desktop shows about the hotkey of an identifier in its own shortcut settings:
+    // the hotkey's number (its ID) and its name (UTF-8). Given before RegisterHotKey; only the
+    // portal registrar uses it.
+    virtual void DescribeHotKey(int /*id*/, int32_t /*number*/, const std::string& /*name*/) {}
+
+    // False for the registrar that reaches this process only (no system-wide hotkeys).
+    virtual bool SystemWide() const { return true; }
+
     // Called with the identifier of the pressed combination.
     std::function<void(int id)> OnHotKey;
 };
 
-// X11 when the Qt platform is xcb, else the in-memory registrar (with a note on standard error).
+// X11 when the Qt platform is xcb; the desktop portal's GlobalShortcuts when Qt runs on Wayland
+// and the portal offers them; else the in-memory registrar, not system-wide. Standard error
+// says which one.
 std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar();

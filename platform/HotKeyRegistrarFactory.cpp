@@ -2,6 +2,7 @@
 
 #include "platform/KeyboardLayoutSource.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
+#include "platform/portal/PortalHotKeyRegistrar.h"
 #include "platform/x11/X11HotKeyRegistrar.h"
 #include "platform/x11/X11Keymap.h"
 
@@ -15,16 +16,32 @@ namespace {
     SetKeyboardLayoutConnection(QtXcbConnection);
     return true;
 }();
+
+// Hotkeys that only this process sees: the main window says so.
+class FallbackHotKeyRegistrar : public MemoryHotKeyRegistrar {
+public:
+    bool SystemWide() const override { return false; }
+};
 }  // namespace
 
 std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
         auto x11 = std::make_unique<X11HotKeyRegistrar>();
         if (x11->Connected()) return x11;
     }
-    std::fputs("Zabro: system-wide hotkeys are not available in this session; "
-               "the tray menu still launches every hotkey.\n", stderr);
-    auto fallback = std::make_unique<MemoryHotKeyRegistrar>();
-    fallback->WithoutSystemHotKeys = true;
-    return fallback;
+    // "wayland", or "wayland-egl" and the like when a user picks Qt's integration.
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        auto portal = std::make_unique<PortalHotKeyRegistrar>();
+        if (portal->Available()) {
+            std::fprintf(stderr, "Zabro: system-wide hotkeys through the desktop portal%s.\n",
+                         portal->ThroughKde() ? " and KDE's global shortcuts" : "");
+            return portal;
+        }
+    }
+    std::fputs(
+        "Zabro: system-wide hotkeys are not available in this session; "
+        "the tray menu still launches every hotkey.\n",
+        stderr);
+    return std::make_unique<FallbackHotKeyRegistrar>();
 }

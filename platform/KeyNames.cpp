@@ -35,3 +35,5 @@ std::string KeyboardLayoutKeyName(unsigned vk) {
     // No X display: the characters of a US layout, which the key table's keysyms are.
     return KeysymName(KeysymFromVirtualKey(vk));
 }
+
+const char* SuperKeyPrefix() { return "Super+"; }

@@ -7,3 +7,6 @@
 // the empty text when cp1252 cannot hold the character). Without an X display the characters
 // of a US layout are used, so the text does not depend on the machine.
 std::string KeyboardLayoutKeyName(unsigned vk);
+
+// The prefix of the Super (Windows logo) key in a shortcut's text: "Super+", on Windows "Win+".
+const char* SuperKeyPrefix();

@@ -80,6 +80,15 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
+// Why FindProgram found nothing for the name.
+std::string MissingProgramReason(const std::string& name) {
+    if (name.find('/') == std::string::npos) return "not found in PATH";
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0) return "not found";
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    return "not executable";
+}
+
 // Children whose reaper thread could not be started; reaped at the next start.
 std::mutex PendingMutex;
 std::vector<pid_t> PendingChildren;
@@ -198,15 +207,30 @@ std::optional<std::vector<std::string>> SplitCommandLine(const std::string& line
 }
 
 bool WinExec(const std::string& cmdLineCp1252, unsigned showCode) {
+    std::string whyNot;
+    return WinExec(cmdLineCp1252, showCode, whyNot);
+}
+
+bool WinExec(const std::string& cmdLineCp1252, unsigned showCode, std::string& whyNot) {
     ReapPending();
     const auto words = SplitCommandLine(cmdLineCp1252);
-    if (!words || words->empty()) return false;
+    if (!words) {
+        whyNot = "malformed command line (an unclosed quote or a trailing backslash)";
+        return false;
+    }
+    if (words->empty()) {
+        whyNot = "empty command line";
+        return false;
+    }
 
     std::vector<std::string> args;
     args.reserve(words->size());
     for (const auto& w : *words) args.push_back(ToLocaleEncoding(w));
     const std::string program = FindProgram(args.front());
-    if (program.empty()) return false;
+    if (program.empty()) {
+        whyNot = MissingProgramReason(args.front());
+        return false;
+    }
 
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
@@ -226,6 +250,7 @@ bool WinExec(const std::string& cmdLineCp1252, unsigned showCode) {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    whyNot = "cannot prepare the start";
     SpawnSetup setup;
     if (!setup.ok) return false;
     // Standard input from /dev/null; standard output and error are shared, as a launched
@@ -246,7 +271,11 @@ bool WinExec(const std::string& cmdLineCp1252, unsigned showCode) {
 
     pid_t pid = 0;
     // glibc reports a failed exec as the result, so success means the program runs.
-    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data()) != 0) return false;
+    if (const int error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data())) {
+        whyNot = std::strerror(error);
+        return false;
+    }
+    whyNot.clear();
     ReapInBackground(pid);
     if (startedHook) startedHook(pid, showCode);
     return true;

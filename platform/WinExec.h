@@ -30,6 +30,9 @@ std::optional<std::vector<std::string>> SplitCommandLine(const std::string& cp12
 // program cannot be found or started. Returns once the child runs the new program (or failed
 // to). The child is reaped in the background, so no zombie remains.
 bool WinExec(const std::string& cmdLineCp1252, unsigned showCode);
+// The same; on failure whyNot says why in a few English words ("not found", "not executable",
+// "malformed command line", the system's error text).
+bool WinExec(const std::string& cmdLineCp1252, unsigned showCode, std::string& whyNot);
 
 // Called on the calling thread after every successful start.
 using ProcessStartedHook = std::function<void(pid_t pid, unsigned showCode)>;

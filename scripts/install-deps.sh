@@ -8,10 +8,21 @@ packages=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxtst-dev
+  libxcb-res0-dev libxcb-xinput-dev libxcb-xkb-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox trayer xdotool x11-xkb-utils x11-utils sxhkd
+  xvfb openbox trayer xdotool x11-xkb-utils x11-utils sxhkd x11-apps xterm
   fonts-liberation
   appstream desktop-file-utils
+)
+
+# ---- Wayland: the desktop portal's global shortcuts, tested on a headless KWin ----
+# The registrar speaks D-Bus through Qt; the tests run KWin, KDE's portal backend and the
+# portal on a private bus (gdbus waits for their names) and press keys through KWin's fake
+# input, whose client code wayland-scanner makes from plasma-wayland-protocols.
+packages+=(
+  qt6-wayland libwayland-dev plasma-wayland-protocols
+  kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
+  dbus dbus-daemon libglib2.0-bin
 )
 
 # ---- The Windows cross build and its tests under Wine ----

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 
 namespace {
 
@@ -36,6 +38,33 @@ QStringList NameFilters(const std::string& filter) {
     return result;
 }
 
+// While the dialog's filter is the given entry, only folders and files with the execute bit
+// are listed: a name pattern cannot tell a program on a system without ".exe".
+class ExecutableFilesProxy : public QSortFilterProxyModel {
+public:
+    ExecutableFilesProxy(QFileDialog& dialog, QString filter)
+        : QSortFilterProxyModel(&dialog), Dialog(dialog), Filter(std::move(filter)) {
+        connect(&dialog, &QFileDialog::filterSelected, this, [this] { invalidateFilter(); });
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || !IsOurFilter(Dialog.selectedNameFilter())) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    // With the details hidden the dialog names its filter without the patterns.
+    bool IsOurFilter(const QString& selected) const {
+        return selected == Filter || selected == Filter.left(Filter.lastIndexOf(QLatin1String(" (")));
+    }
+
+    QFileDialog& Dialog;
+    QString Filter;
+};
+
 std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
     if (Hook()) return Hook()(save, s);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
@@ -52,6 +81,8 @@ std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
     // Qt's dialog matches its filters without regard to case, so "*.zbr" lists "KeyList.ZBR".
     const QStringList filters = NameFilters(s.Filter);
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    if (s.ExecutableFilter >= 0 && s.ExecutableFilter < filters.size())
+        dialog->setProxyModel(new ExecutableFilesProxy(*dialog, filters[s.ExecutableFilter]));
     if (!s.DefaultExt.empty()) dialog->setDefaultSuffix(FromCp1252(s.DefaultExt));
 
     const QString fileName = QString::fromStdString(s.FileName);

@@ -14,6 +14,9 @@ struct FileDialogSettings {
     std::string FileName;    // native path or bare name proposed in the name field
     bool FileMustExist = false;
     bool OverwritePrompt = false;
+    // The filter entry (from 0) that lists the files a user may run: those with the execute
+    // bit, whatever their names; its pattern should be "*". -1: none.
+    int ExecutableFilter = -1;
 };
 
 // The chosen file as a native path (UTF-8), or nullopt when the user cancelled.

@@ -1,8 +1,9 @@
 // A small X client that maps one top-level window, as a toolkit program would: it names the
 // window, sets _NET_WM_PID and WM_CLIENT_MACHINE, and takes a startup notification identifier
 // from DESKTOP_STARTUP_ID (_NET_STARTUP_ID, and _NET_WM_USER_TIME from its "_TIME<n>" end).
-// Usage: window_modes_testapp [--fork] [--stay SECONDS] TITLE
+// Usage: window_modes_testapp [--fork] [--plain] [--stay SECONDS] TITLE
 //   --fork   fork first; the parent exits and the child maps the window once it is orphaned
+//   --plain  as an old X program: no _NET_WM_PID, and DESKTOP_STARTUP_ID is not looked at
 //   --stay   how long the window stays before the program exits (default 30), so a test that
 //            fails half-way leaves nothing running for long
 #include <xcb/xcb.h>
@@ -39,11 +40,14 @@ void SetCardinal(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, uint3
 
 int main(int argc, char** argv) {
     bool forkFirst = false;
+    bool plain = false;
     long stay = 30;
     std::string title;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--fork")) {
             forkFirst = true;
+        } else if (!strcmp(argv[i], "--plain")) {
+            plain = true;
         } else if (!strcmp(argv[i], "--stay") && i + 1 < argc) {
             stay = strtol(argv[++i], nullptr, 10);
         } else {
@@ -77,12 +81,12 @@ int main(int argc, char** argv) {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     SetText(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
-    SetCardinal(c, w, Atom(c, "_NET_WM_PID"), uint32_t(getpid()));
+    if (!plain) SetCardinal(c, w, Atom(c, "_NET_WM_PID"), uint32_t(getpid()));
     // WM_HINTS: input true, so the window manager may give it the focus.
     const uint32_t hints[9] = {1, 1, 1, 0, 0, 0, 0, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 
-    if (const char* id = getenv("DESKTOP_STARTUP_ID"); id && *id) {
+    if (const char* id = getenv("DESKTOP_STARTUP_ID"); id && *id && !plain) {
         const std::string startupId = id;
         SetText(c, w, Atom(c, "_NET_STARTUP_ID"), utf8, startupId);
         const size_t at = startupId.rfind("_TIME");
@@ -94,6 +98,11 @@ int main(int argc, char** argv) {
         unsetenv("DESKTOP_STARTUP_ID");  // as toolkits do: it belongs to this start only
     }
 
+    if (plain) {
+        // Xt programs wait for the server between creating their window and mapping it (atoms,
+        // resources): a round trip.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
     xcb_map_window(c, w);
     xcb_flush(c);
 

@@ -36,7 +36,7 @@ MemoryHotKeyRegistrar::~MemoryHotKeyRegistrar() {
 }
 
 bool MemoryHotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
-    if (key == 0 || WithoutSystemHotKeys) return false;
+    if (key == 0) return false;
     const Combination combination{modifiers, key};
     if (HeldElsewhere().count(combination)) return false;
     if (auto it = Held().find(combination); it != Held().end())

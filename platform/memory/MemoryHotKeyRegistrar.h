@@ -18,12 +18,6 @@ public:
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
-    RegistrationFailure LastFailure() const override {
-        return WithoutSystemHotKeys ? RegistrationFailure::Unavailable : RegistrationFailure::TakenElsewhere;
-    }
-
-    // The fallback of a session without system-wide hotkeys: nothing registers.
-    bool WithoutSystemHotKeys = false;
 
     // A press of the combination on the keyboard: the registrar of this process that holds it
     // (this one or another) gets OnHotKey queued on the GUI thread's event loop, as the system

@@ -86,7 +86,7 @@ void DestroyHotKeyWindow(void* window) {
 }
 
 unsigned long RegisterHotKey(void* window, int id, unsigned modifiers, unsigned key) {
-    const UINT mods = modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT);
+    const UINT mods = modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN);
     // One press is one launch: the key's auto-repeat sends no further messages.
     if (::RegisterHotKey(static_cast<HWND>(window), id, mods | ModNoRepeat, key)) return 0;
     DWORD error = GetLastError();

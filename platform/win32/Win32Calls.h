@@ -15,7 +15,7 @@ using HotKeyHandler = void (*)(void* context, int id);
 // whichever loop dispatches the thread's messages. Null when it cannot be made.
 void* CreateHotKeyWindow(HotKeyHandler handler, void* context);
 void DestroyHotKeyWindow(void* window);
-// modifiers: MOD_ALT | MOD_CONTROL | MOD_SHIFT bits. 0 on success, else the system's error code.
+// modifiers: MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN bits. 0 on success, else the system's error code.
 unsigned long RegisterHotKey(void* window, int id, unsigned modifiers, unsigned key);
 bool UnregisterHotKey(void* window, int id);
 

@@ -14,7 +14,7 @@ Win32HotKeyRegistrar::~Win32HotKeyRegistrar() {
 }
 
 bool Win32HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
-    modifiers &= MOD_ALT | MOD_CONTROL | MOD_SHIFT;
+    modifiers &= MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
     if (!Window || key == 0) {
         Error = ErrorInvalidParameter;
         return false;

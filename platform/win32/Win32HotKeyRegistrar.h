@@ -19,6 +19,7 @@ public:
 
     // False when the window for the hotkey messages could not be made; nothing registers then.
     bool Valid() const { return Window != nullptr; }
+    bool SystemWide() const override { return Valid(); }
     // The system's error code of the last failed registration (1409: the combination is taken).
     unsigned long LastError() const { return Error; }
     // The window (HWND) the hotkey messages go to.

@@ -66,8 +66,20 @@ std::optional<std::vector<std::string>> SplitCommandLine(const std::string& line
 }
 
 bool WinExec(const std::string& cmdLineCp1252, unsigned showCode) {
+    std::string whyNot;
+    return WinExec(cmdLineCp1252, showCode, whyNot);
+}
+
+bool WinExec(const std::string& cmdLineCp1252, unsigned showCode, std::string& whyNot) {
     const auto words = SplitCommandLine(cmdLineCp1252);
-    if (!words || words->empty() || cmdLineCp1252.find('\0') != std::string::npos) return false;
+    if (!words || cmdLineCp1252.find('\0') != std::string::npos) {
+        whyNot = "malformed command line";
+        return false;
+    }
+    if (words->empty()) {
+        whyNot = "empty command line";
+        return false;
+    }
     unsigned long pid;
     if (EnvironmentHook()) {
         std::vector<std::string> environment = win32::Environment();
@@ -76,7 +88,10 @@ bool WinExec(const std::string& cmdLineCp1252, unsigned showCode) {
     } else {
         pid = win32::StartProcess(cmdLineCp1252, showCode, nullptr);
     }
-    if (pid == 0) return false;
+    if (pid == 0) {
+        whyNot = "not found or not executable";
+        return false;
+    }
     if (StartedHook()) StartedHook()(static_cast<pid_t>(pid), showCode);
     return true;
 }

@@ -1,14 +1,17 @@
 #pragma once
 // Window modes of started programs on X11. No process start carries a show code here, so the
-// mode is applied the way launchers do it, through the window manager (EWMH):
-// - maximised and minimised: after the start, the first new top-level client window whose
-//   _NET_WM_PID is the started process or one of its descendants (or that carries the
-//   startup identifier the start was given) is maximised (_NET_WM_STATE) or iconified
-//   (WM_CHANGE_STATE), watched for a few seconds from the event loop, never inside the
-//   start itself;
+// mode is applied the way launchers do it, through the window manager (EWMH). After the start a
+// watch runs for a few seconds from the event loop (never inside the start itself) for the
+// program's first new top-level window: one whose X client is the started process or one of
+// its descendants (the client's process as the server knows it, through the X-Resource
+// extension; where that is missing, the window's _NET_WM_PID), or that carries the startup
+// identifier the start was given.
+// - maximised and minimised: once the window manager lists the window, it is maximised
+//   (_NET_WM_STATE) or iconified (WM_CHANGE_STATE);
 // - the modes that do not activate: the program gets a startup notification identifier with
-//   the time 0 (DESKTOP_STARTUP_ID ending in "_TIME0"), so the window manager does not give
-//   its window the focus.
+//   the time 0 (DESKTOP_STARTUP_ID ending in "_TIME0"), which toolkits hand on as the window's
+//   _NET_WM_USER_TIME 0, so the window manager does not give it the focus; for programs that
+//   do not, the window gets _NET_WM_USER_TIME 0 as soon as it is created, before it is mapped.
 // Without a window manager, or for a program that never maps a window, nothing happens.
 #include <sys/types.h>
 
@@ -30,9 +33,9 @@ void InstallWindowModes();
 
 // What a show code asks of the started program's window.
 struct WindowModeActions {
-    bool maximize = false;
-    bool iconify = false;
-    bool noActivate = false;
+    bool Maximize = false;
+    bool Iconify = false;
+    bool NoActivate = false;
 };
 WindowModeActions ActionsForShowCode(unsigned showCode);
 
@@ -68,8 +71,8 @@ public:
     // _NET_STARTUP_ID is the program's too, even when it left the process tree.
     void Started(pid_t pid, unsigned showCode, const std::string& startupId = {});
 
-    int ActiveWatches() const { return int(watches_.size()); }
-    bool Connected() const { return connection_ != nullptr; }
+    int ActiveWatches() const { return int(Watches.size()); }
+    bool Connected() const { return Connection != nullptr; }
 
 private:
     struct Watch;
@@ -79,28 +82,34 @@ private:
     void ExpireWatches();
     void ScheduleDeadline();
     bool Connect();
+    bool OnOwnThread() const;
+    void SelectRootEvents();
     void QueueDisconnect();
     void Disconnect();
     bool WindowManagerRuns();
     void ProcessEvents();
     std::vector<xcb_window_t> ReadClientList();
+    Watch* OwnerOf(pid_t pid, const std::string& startupId, Watch* only);
+    void WindowCreated(xcb_window_t window);
     void CheckWindows(const std::vector<xcb_window_t>& windows, Watch* only);
     void Apply(xcb_window_t window, const WindowModeActions& actions);
     void SendToRoot(xcb_window_t window, xcb_atom_t type, const uint32_t (&data)[5]);
 
-    std::string displayName_;
-    int watchMilliseconds_;
-    std::atomic<unsigned> startCounter_ = 0;
-    bool installed_ = false;
-    std::unique_ptr<QObject> context_;  // receiver of the queued calls; they die with it
-    std::unique_ptr<QTimer> deadlineTimer_;  // runs only while a watch does, for the nearest end
+    std::string DisplayName;
+    int WatchMilliseconds;
+    std::atomic<unsigned> StartCounter = 0;
+    bool Installed = false;
+    std::unique_ptr<QObject> Context;       // receiver of the queued calls; they die with it
+    std::unique_ptr<QTimer> DeadlineTimer;  // runs only while a watch does, for the nearest end
 
-    xcb_connection_t* connection_ = nullptr;
-    xcb_window_t root_ = 0;
-    xcb_atom_t atomClientList_ = 0, atomWmPid_ = 0, atomWmState_ = 0, atomMaxVert_ = 0, atomMaxHorz_ = 0,
-               atomChangeState_ = 0, atomSupportingCheck_ = 0, atomStartupId_ = 0;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::vector<xcb_window_t> clientList_;  // as last seen, to find the windows that are new
-    std::vector<std::unique_ptr<Watch>> watches_;
-    bool disconnectQueued_ = false;
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = 0;
+    bool HasClientIds = false;         // the X-Resource extension names a window's client process
+    uint32_t WindowManagerClient = 0;  // the resource base of the window manager's windows
+    xcb_atom_t AtomClientList = 0, AtomWmPid = 0, AtomWmState = 0, AtomMaxVert = 0, AtomMaxHorz = 0,
+               AtomChangeState = 0, AtomSupportingCheck = 0, AtomStartupId = 0, AtomUserTime = 0;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    std::vector<xcb_window_t> ClientList;  // as last seen, to find the windows that are new
+    std::vector<std::unique_ptr<Watch>> Watches;
+    bool DisconnectQueued = false;
 };

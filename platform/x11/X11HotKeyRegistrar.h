@@ -2,6 +2,8 @@
 // System-wide hotkeys on X11: passive key grabs on the root window through a connection of
 // its own, read by a socket notifier (so presses arrive in every event loop of the GUI thread,
 // nested ones included, and no X error of ours reaches Qt's connection or ends the program).
+// A key stands for the virtual key of its first layout group's keysym, so a hotkey works in
+// every group; Super is the modifier the modifier map binds the Super keys to.
 #include "platform/HotKeyRegistrar.h"
 
 #include <xcb/xcb.h>
@@ -26,7 +28,7 @@ public:
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
-    RegistrationFailure LastFailure() const override { return lastFailure_; }
+    RegistrationFailure LastFailure() const override { return LastFailureReason; }
 
     // False when no X server could be reached (every registration then fails).
     bool Connected() const;
@@ -39,11 +41,11 @@ public:
 private:
     using Grab = std::pair<xcb_keycode_t, uint16_t>;  // keycode, exact modifier state
     struct Entry {
-        unsigned modifiers = 0;
-        unsigned key = 0;
-        uint16_t modMask = 0;           // X modifier bits of Shift/Ctrl/Alt
-        std::vector<xcb_keycode_t> keycodes;
-        std::vector<Grab> grabs;        // held now; empty when the mapping left none to grab
+        unsigned Modifiers = 0;
+        unsigned Key = 0;
+        uint16_t ModMask = 0;  // X modifier bits of Shift/Ctrl/Alt/Super
+        std::vector<xcb_keycode_t> Keycodes;
+        std::vector<Grab> Grabs;  // held now; empty when the mapping left none to grab
     };
 
     std::vector<Grab> GrabsFor(const Entry& entry) const;
@@ -53,21 +55,25 @@ private:
     void UngrabAll(Entry& entry);
     void HandleEvent(const xcb_generic_event_t* event);
     void HandleKeyPress(const xcb_key_press_event_t* event);
+    void Released(xcb_keycode_t keycode);
     const int* Match(xcb_keycode_t keycode, uint16_t state) const;
     void Remap();
     void ScheduleQueuedEvents();
+    void SetUpXkb();
     void SetUpRawKeyReleases();
 
-    xcb_connection_t* connection_ = nullptr;
-    xcb_window_t root_ = 0;
-    std::unique_ptr<X11Keymap> keymap_;
-    uint16_t lockMasks_[3] = {};  // CapsLock, NumLock, ScrollLock
-    std::map<int, Entry> entries_;
-    std::set<xcb_keycode_t> held_;  // keys of taken presses, until their release
-    uint8_t xinputOpcode_ = 0;      // 0: no raw key events, every press counts
-    bool drainScheduled_ = false;
-    RegistrationFailure lastFailure_ = RegistrationFailure::TakenElsewhere;
-    std::unique_ptr<QObject> context_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<QObject> popupFilter_;
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = 0;
+    std::unique_ptr<X11Keymap> Keymap;
+    uint16_t LockMasks[3] = {};  // CapsLock, NumLock, ScrollLock
+    std::map<int, Entry> Entries;
+    // Keys of taken presses, until their release: a press of a key held here is its auto-repeat.
+    std::set<xcb_keycode_t> Held;
+    uint8_t XinputOpcode = 0;  // 0: no raw key events, so releases are unknown and every press counts
+    uint8_t XkbEvent = 0;      // the first event code of XKB; 0 without it
+    bool DrainScheduled = false;
+    RegistrationFailure LastFailureReason = RegistrationFailure::TakenElsewhere;
+    std::unique_ptr<QObject> Context;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    std::unique_ptr<QObject> PopupFilter;
 };

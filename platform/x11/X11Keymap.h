@@ -1,5 +1,7 @@
 #pragma once
 // A snapshot of an X server's keyboard and modifier mapping, and what the hotkey code asks of it.
+// A key's keysyms come in columns: first those of the first layout group by level, then those
+// of the other groups.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -8,8 +10,12 @@
 
 class X11Keymap {
 public:
-    // Reads both mappings; an empty map when the connection fails.
+    // Reads both mappings from the core protocol; an empty map when the connection fails.
     explicit X11Keymap(xcb_connection_t* connection);
+    // The keysyms from the server's XKB keymap through xkbcommon, group by group (the core
+    // mapping mixes the groups' levels); the core one where the server has no XKB. The
+    // connection must have XKB set up (xkb_x11_setup_xkb_extension).
+    static X11Keymap FromXkb(xcb_connection_t* connection);
 
     uint32_t Keysym(xcb_keycode_t keycode, int column) const;
     // The keysym a key stands for, whatever modifiers are held: its first level, except on the
@@ -25,14 +31,20 @@ public:
     uint16_t NumLockMask() const { return ModifierMaskOf(0xff7f); }
     uint16_t ScrollLockMask() const { return ModifierMaskOf(0xff14); }
     uint16_t AltMask() const;
-    bool Empty() const { return keysyms_.empty(); }
+    // The Super (Windows logo) keys' modifier, usually Mod4.
+    uint16_t SuperMask() const;
+    bool Empty() const { return Keysyms.empty(); }
 
 private:
-    xcb_keycode_t minKeycode_ = 0;
-    int perKeycode_ = 0;
-    std::vector<uint32_t> keysyms_;
-    std::vector<std::vector<xcb_keycode_t>> modifiers_;  // 8 rows: Shift, Lock, Control, Mod1..Mod5
-    std::vector<std::vector<xcb_keycode_t>> byVirtualKey_;  // 256 rows: the keycodes of each virtual key
+    X11Keymap() = default;
+    void ReadModifierMap(xcb_connection_t* connection);
+
+    xcb_keycode_t MinKeycode = 0;
+    int PerKeycode = 0;
+    std::vector<uint32_t> Keysyms;
+    std::vector<std::vector<xcb_keycode_t>> Modifiers;  // 8 rows: Shift, Lock, Control, Mod1..Mod5
+    // 256 rows: the keycodes of each virtual key, found at the first question.
+    mutable std::vector<std::vector<xcb_keycode_t>> ByVirtualKey;
 };
 
 // Qt's own X connection when Qt runs on xcb, else nullptr.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/TrayHostWatch.h"
+#include "platform/x11/XcbReply.h"
+#include "platform/portal/StatusNotifierHostWatch.h"
 
 namespace {
 // The tray host owns the selection _NET_SYSTEM_TRAY_S<screen>. A new host announces itself
@@ -34,19 +36,16 @@ public:
 
 private:
     xcb_atom_t Intern(const std::string& name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            Connection, xcb_intern_atom(Connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
+        auto reply = OwnReply(xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     // The current owner, with its destruction watched.
     xcb_window_t WatchOwner() {
-        xcb_get_selection_owner_reply_t* reply =
-            xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Selection), nullptr);
+        auto reply = OwnReply(
+            xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Selection), nullptr));
         const xcb_window_t owner = reply ? reply->owner : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-        std::free(reply);
         if (owner != XCB_WINDOW_NONE) {
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(Connection, owner, XCB_CW_EVENT_MASK, &mask);
@@ -56,15 +55,15 @@ private:
 
     void Drain() {
         bool recheck = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(Connection)) {
+        // Errors of our own requests (a host gone meanwhile) are harmless.
+        while (auto event = OwnReply(xcb_poll_for_event(Connection))) {
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_CLIENT_MESSAGE) {
-                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event.get());
                 recheck |= message->type == Manager && message->data.data32[1] == Selection;
             } else if (type == XCB_DESTROY_NOTIFY) {
-                recheck |= reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == Owner;
+                recheck |= reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window == Owner;
             }
-            std::free(event);  // errors of our own requests (a host gone meanwhile) are harmless
         }
         if (xcb_connection_has_error(Connection)) {
             Notifier->setEnabled(false);
@@ -89,6 +88,8 @@ private:
 }  // namespace
 
 std::unique_ptr<TrayHostWatch> WatchTrayHost(std::function<void(bool available)> changed) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return WatchStatusNotifierHost(std::move(changed));
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);

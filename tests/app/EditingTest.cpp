@@ -129,6 +129,15 @@ TEST_F(EditingTest, EditAppliesTheCombinationAfterOkAndCancel) {
     EXPECT_EQ(ListLines(), std::vector<std::string>{"h (Strg+Alt+B)"});
 }
 
+TEST_F(EditingTest, SuperIsRegisteredAsTheWindowsKeyModifier) {
+    THotZabro& hotkey = AddHotKey("s", 0x5045 /* Super+Ctrl+E */, {0});
+    StartForm();
+    EXPECT_EQ(HeldBy(hotkey), std::make_pair(MOD_WIN | MOD_CONTROL, 0x45u));
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"s (Super+Strg+E)"});
+    EXPECT_FALSE(PressRuns(MOD_CONTROL, 'E'));
+    EXPECT_TRUE(PressRuns(MOD_WIN | MOD_CONTROL, 'E'));
+}
+
 // A press while the definition dialog is open starts the stored commands, not the copy.
 TEST_F(EditingTest, PressDuringEditStartsTheStoredCommands) {
     AddHotKey("h", CtrlAltA, {1});

@@ -131,6 +131,8 @@ TEST_F(FileCommandsTest, FailedLoadKeepsListNameAndRegistrations) {
         EXPECT_EQ(MenuHotKeys(), (std::vector<std::string>{"x", "y"}));
         EXPECT_EQ(HeldBy(*HotKeyNamed("x")), std::make_pair(CtrlAlt, 0x41u));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // The changes the No was about are still on screen, so they are still marked.
+        EXPECT_TRUE(Form->Modified);
         HotKeyFileName = keyList;
     }
 }

@@ -19,7 +19,9 @@ public:
         ++Calls;
         return MemoryHotKeyRegistrar::UnregisterHotKey(id);
     }
+    bool SystemWide() const override { return Wide; }
     int Calls = 0;
+    bool Wide = true;
 };
 
 using Failure = HotKeyDispatch::Failure;
@@ -118,12 +120,12 @@ TEST_F(HotKeyDispatchTest, EachFailureHasItsReasonAndAFreedCombinationIsTakenAtT
     Dispatch.UnregisterAllHotKeys(list);
 
     // A session without system-wide hotkeys.
-    Registrar.WithoutSystemHotKeys = true;
+    Registrar.Wide = false;
     Dispatch.RegisterAllHotKeys(list);
     EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::Unavailable);
     EXPECT_EQ(Dispatch.FailureOf(none), Failure::None);
     Dispatch.UnregisterAllHotKeys(list);
-    Registrar.WithoutSystemHotKeys = false;
+    Registrar.Wide = true;
 
     // A full atom table: no identifier to register under, tried again at each pass. (An
     // identifier no other test has used, whose atom name is not in the table yet.)

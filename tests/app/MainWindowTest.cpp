@@ -2,6 +2,7 @@
 // activation and Save.
 #include "AppTestSupport.h"
 
+#include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/FormInfo.h"
 
 #include <QCheckBox>
@@ -82,16 +83,27 @@ TEST_F(AppTest, LeavingWithChangesAsksAndFollowsTheAnswer) {
     }
 }
 
-TEST_F(AppTest, MinimizeOptionAloneIsNoChangeAndReachesTheFileWithTheNextSave) {
+// The option is a field of the file: ticking it (or clearing it again) is a change that Quit
+// asks about, and Save writes it.
+TEST_F(AppTest, MinimizeOptionIsAChangeAndReachesTheFileWithTheNextSave) {
     AddHotKey("A", CtrlAltA);
     StartForm();
     QTest::mouseClick(Form->CBMinimize, Qt::LeftButton);
     EXPECT_TRUE(HotKeyFile->MinimizeAtStartup);
-    EXPECT_FALSE(Form->Modified);
+    EXPECT_TRUE(Form->Modified);
 
     Form->BtnSave->click();
     EXPECT_EQ(ReadBytes(HotKeyFileName), OneHotKeyFile(true));
+    EXPECT_FALSE(Form->Modified);
     EXPECT_TRUE(Messages.empty());
+
+    QTest::mouseClick(Form->CBMinimize, Qt::LeftButton);
+    EXPECT_FALSE(HotKeyFile->MinimizeAtStartup);
+    Answers = {IDCANCEL};
+    Form->BtnQuit->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Caption, "Save changes?");
+    EXPECT_TRUE(Form->isVisible());
 }
 
 // A save that cannot create its file shows the platform's error and keeps the mark; a Yes to
@@ -146,6 +158,72 @@ TEST_F(AppTest, SaveAsKeepsTheMarkAndNamesTheNewFile) {
     EXPECT_EQ(HotKeyFileName, target);
 }
 
+// A Save as that cannot write puts the previous name back, in the label too, so the next Save
+// writes the file the list belongs to.
+TEST_F(AppTest, FailedSaveAsKeepsThePreviousName) {
+    AddHotKey("A", CtrlAltA);
+    StartForm();
+    const std::string previous = HotKeyFileName;
+    FileAnswers = {Path("missing/other.zbr")};
+    Answers = {IDOK};
+    Form->BtnSaveAs->click();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Kann Datei " + Path("missing/other.zbr") + " nicht erstellen.");
+    EXPECT_EQ(HotKeyFileName, previous);
+    EXPECT_EQ(Form->LabCurrFileName->text(), QStringLiteral("KeyList.ZBR"));
+    EXPECT_EQ(Form->LabCurrFileName->toolTip(), QString::fromStdString(previous));
+
+    Form->BtnSave->click();
+    EXPECT_EQ(ReadBytes(previous), OneHotKeyFile());
+}
+
+// A long file name loses its middle in the label; the tooltip holds the whole path.
+TEST_F(AppTest, LongFileNameIsElidedInTheMiddle) {
+    StartForm();
+    HotKeyFileName = Path("a-rather-long-name-of-a-hotkey-file-for-work.zbr");
+    Form->ShowCurrentFileName();
+    const QString shown = Form->LabCurrFileName->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("a-r"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".zbr"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(Form->LabCurrFileName->fontMetrics().horizontalAdvance(shown), Form->LabCurrFileName->width());
+    EXPECT_EQ(Form->LabCurrFileName->toolTip(), QString::fromStdString(HotKeyFileName));
+}
+
+// The Delete key in the list works Delete; Ctrl+S works Save.
+TEST_F(AppTest, DeleteKeyAndCtrlS) {
+    AddHotKey("A", CtrlAltA);
+    AddHotKey("B", CtrlAltB);
+    StartForm();
+    QApplication::setActiveWindow(Form.get());
+    Form->LBListe->setFocus();
+    Select(1);
+    Answers = {IDYES};
+    QTest::keyClick(Form->LBListe, Qt::Key_Delete);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Caption, "Erase Data");
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"A (Strg+Alt+A)"});
+    EXPECT_TRUE(Form->Modified);
+
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Form->Modified);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(HotKeyFileName)));
+}
+
+// The fallback registrar (no system-wide hotkeys in the session) is named under the list.
+TEST_F(AppTest, WithoutSystemWideHotKeysTheWindowSaysSo) {
+    StartForm();
+    EXPECT_EQ(Form->LabNoHotKeys, nullptr);
+    struct Fallback : MemoryHotKeyRegistrar {
+        bool SystemWide() const override { return false; }
+    };
+    TFormMain form(std::make_unique<Fallback>());
+    ASSERT_NE(form.LabNoHotKeys, nullptr);
+    EXPECT_TRUE(form.LabNoHotKeys->text().startsWith(QStringLiteral("No system-wide hotkeys")));
+    EXPECT_GE(form.LabNoHotKeys->y(), form.LBListe->geometry().bottom());
+    EXPECT_LT(form.LabNoHotKeys->geometry().bottom(), form.BtnNew->y());
+}
+
 // Lines are ordered by their text, not by the file; a refresh keeps the selection on its
 // hotkey, wherever its row goes, and selects nothing once that hotkey has left the list.
 TEST_F(AppTest, ListIsOrderedByTextAndTheSelectionFollowsItsHotKey) {
@@ -171,9 +249,9 @@ TEST_F(AppTest, ListIsOrderedByTextAndTheSelectionFollowsItsHotKey) {
     EXPECT_EQ(CurrentRow(), -1);
 }
 
-// With the option set, every activation minimises: the first showing and the return from
-// another form of the program; a restore from the tray and a message box are no activation.
-TEST_F(AppTest, OptionMinimisesAtEveryActivation) {
+// With the option set, the start minimises; a return from another form of the program, a
+// restore from the tray and a message box do not.
+TEST_F(AppTest, OptionMinimisesAtTheStartOnly) {
     for (bool tray : {true, false}) {
         SCOPED_TRACE(tray ? "with a tray" : "without a tray");
         TrayAvailable = tray;
@@ -199,7 +277,13 @@ TEST_F(AppTest, OptionMinimisesAtEveryActivation) {
         Form->SetInfoForm(&info);
         WhenModal<TFormInfo>([](TFormInfo& form) { form.BtnClose->click(); });
         Form->BtnViewInfo->click();
-        EXPECT_TRUE(Form->IsApplicationMinimized());
+        Pump();
+        EXPECT_FALSE(Form->IsApplicationMinimized());
+        EXPECT_TRUE(Form->isVisible());
+        WhenModal<TFormHotKeyDefine>([](TFormHotKeyDefine& form) { form.BtnCancel->click(); });
+        Form->BtnNew->click();
+        Pump();
+        EXPECT_FALSE(Form->IsApplicationMinimized());
         Form.reset();
     }
 }
@@ -240,7 +324,7 @@ TEST_F(AppTest, ControlsAsDesigned) {
     struct Control {
         QWidget* Widget;
         const char* Text;
-        const char* Hint;
+        std::string Hint;  // UTF-8
         QRect Place;
     };
     const auto text = [](QWidget* w) {
@@ -259,7 +343,7 @@ TEST_F(AppTest, ControlsAsDesigned) {
         {Form->BtnViewInfo, "View Info...", "", {292, 212, 121, 25}},
         {Form->CBMinimize, "&minimize Zabro at startup", "", {4, 242, 169, 17}},
         {Form->Label3, "current file:", "", {182, 242, 60, 15}},
-        {Form->LabCurrFileName, "KeyList.ZBR", "", {248, 242, 99, 15}},
+        {Form->LabCurrFileName, "KeyList.ZBR", HotKeyFileName, {248, 242, 99, 15}},
         {Form->BtnOpen, "&Open", "", {2, 264, 75, 25}},
         {Form->BtnSave, "&Save", "save your hotkeys", {80, 264, 75, 25}},
         {Form->BtnSaveAs, "Save &as...", "", {158, 264, 75, 25}},
@@ -269,7 +353,7 @@ TEST_F(AppTest, ControlsAsDesigned) {
     for (const Control& c : controls) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(text(c.Widget), QString::fromUtf8(c.Text));
-        EXPECT_EQ(c.Widget->toolTip(), QString::fromUtf8(c.Hint));
+        EXPECT_EQ(c.Widget->toolTip(), QString::fromStdString(c.Hint));
         EXPECT_EQ(c.Widget->geometry(), c.Place);
     }
     EXPECT_EQ(Form->size(), QSize(419, 329));

@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,6 +117,47 @@ TEST_F(StartupTest, MissingCommandLineFileKeepsTheDefaultHotKeysUnderTheNewName)
     EXPECT_EQ(HotKeyFile->HotKeyList->Count(), 1);
 }
 
+// A later start's request: the window comes out of the tray; its file is opened as Open does,
+// with the question about unsaved changes, and not before an open dialog has closed.
+TEST_F(StartupTest, OtherStartShowsTheWindowAndOpensItsFileOnceNoDialogIsOpen) {
+    Write("KeyList.ZBR", OneHotKey('d'));
+    Write("work.zbr", OneHotKey('w'));
+    ZabroApplication zabro(Memory());
+    ASSERT_TRUE(zabro.Start(""));
+    TFormMain& form = *zabro.MainForm();
+    form.IsTrayAvailable = [] { return true; };
+    form.show();
+    QCoreApplication::processEvents();
+    form.MinimizeApplication();
+    ASSERT_FALSE(form.isVisible());
+
+    zabro.OtherStart("");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.IsApplicationMinimized());
+    EXPECT_EQ(HotKeyFileName, Dir.filePath("KeyList.ZBR").toStdString());
+
+    // While the About window is open the file waits; then the question (answered No), then
+    // the load.
+    SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned style) {
+        Shown.push_back({text, caption, style});
+        return IDNO;
+    });
+    form.Modified = true;
+    const std::string work = Dir.filePath("work.zbr").toStdString();
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        zabro.OtherStart(work);
+        waited = HotKeyFileName != work && Shown.empty();
+        zabro.InfoForm()->BtnClose->click();
+    });
+    form.BtnViewInfo->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HotKeyFileName == work; }, 2000));
+    EXPECT_TRUE(waited);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, "Save changes?");
+    EXPECT_EQ(form.LBListe->model()->index(0, 0).data().toString(), QStringLiteral("w ()"));
+}
+
 // A default or command-line file that fails to load: the error box, no window, and every
 // library started is finalised again (a second start works).
 TEST_F(StartupTest, FileThatFailsToLoadEndsTheProgramBeforeItsWindow) {
@@ -133,6 +177,9 @@ TEST_F(StartupTest, FileThatFailsToLoadEndsTheProgramBeforeItsWindow) {
         ASSERT_EQ(Shown.size(), 1u);
         EXPECT_EQ(Shown[0].Caption, "Zabro");
         EXPECT_EQ(Shown[0].Style, MB_OK | MB_ICONSTOP);
+        // The box names the file that could not be read.
+        const std::string file = Dir.filePath(*argument ? "bad.zbr" : "KeyList.ZBR").toStdString();
+        EXPECT_EQ(Shown[0].Text.rfind(file + ": Klasse ", 0), 0u) << Shown[0].Text;
         EXPECT_EQ(Shown[0].Text.back(), '.');
     }
     QFile::remove(Dir.filePath("KeyList.ZBR"));

@@ -143,8 +143,15 @@ TEST_F(FormHotKeyCommandTest, BrowseOffersTheTypedLineAndShowsTheChosenPath) {
     ASSERT_EQ(FileDialogs.size(), 1u);
     const FileDialogSettings& settings = FileDialogs[0];
     EXPECT_EQ(settings.Title, "Browse for file");
+#ifdef _WIN32
     EXPECT_EQ(settings.Filter, "applications (*.exe)|*.exe|batch files (*.bat)|*.bat|all files (*.*)|*.*");
     EXPECT_EQ(settings.DefaultExt, "exe");
+#else
+    // Programs by their execute bit, then scripts, then everything; no extension appended.
+    EXPECT_EQ(settings.Filter, "executable files|*|scripts (*.sh)|*.sh|all files (*.*)|*.*");
+    EXPECT_EQ(settings.ExecutableFilter, 0);
+    EXPECT_EQ(settings.DefaultExt, "");
+#endif
     EXPECT_EQ(settings.FileName, "/usr/bin/typed");
     EXPECT_TRUE(settings.FileMustExist);
 

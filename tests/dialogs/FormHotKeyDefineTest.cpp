@@ -2,11 +2,13 @@
 
 #include "dialogs/FormHotKeyCommand.h"
 #include "dialogs/FormHotKeyDefine.h"
+#include "hotkeys/HotKeyFile.h"
 #include "hotkeys/HotKeys.h"
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,10 +86,22 @@ TEST_F(FormHotKeyDefineTest, KeyCaptureIgnoresModifiersAloneAndMovesTheFocusAfte
     EnterKeyEdit();
     EXPECT_TRUE(Dialog->LabKeyPress->isVisible());
 
-    QTest::keyClick(Dialog->TxtKey, Qt::Key_Control, Qt::ControlModifier);
-    QTest::keyClick(Dialog->TxtKey, Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(Dialog->TxtKey, Qt::Key_Shift, Qt::ShiftModifier);
-    QTest::keyClick(Dialog->TxtKey, Qt::Key_Tab, Qt::ControlModifier);  // a Tab that reaches the edit
+    // Modifier and lock keys alone, as each arrives while held; a Tab that reaches the edit.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> alone[] = {
+        {Qt::Key_Control, Qt::ControlModifier},   {Qt::Key_Alt, Qt::AltModifier},
+        {Qt::Key_Shift, Qt::ShiftModifier},       {Qt::Key_Super_L, Qt::MetaModifier},
+        {Qt::Key_Super_R, Qt::MetaModifier},      {Qt::Key_Meta, Qt::MetaModifier},
+        {Qt::Key_AltGr, Qt::GroupSwitchModifier}, {Qt::Key_Hyper_L, Qt::NoModifier},
+        {Qt::Key_CapsLock, Qt::NoModifier},       {Qt::Key_NumLock, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::ControlModifier},
+    };
+    for (const auto& [key, modifiers] : alone) {
+        // Sent as is: the test library has no text for some of these keys.
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(Dialog->TxtKey, &press);
+    }
+    // The same keys by their codes, as a keymap gives them (Caps Lock, the Windows keys, Num Lock).
+    for (uint16_t code : {0x10, 0x11, 0x12, 0x14, 0x5B, 0x5C, 0x90}) Dialog->TxtKeyKeyDown(code, ssShift);
     EXPECT_EQ(Dialog->HotKey->ShortCut, 0);
     EXPECT_EQ(Dialog->LabInfo->text(), "");
     EXPECT_EQ(QApplication::focusWidget(), Dialog->TxtKey);
@@ -122,6 +136,9 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         {Qt::Key_Return, Qt::ShiftModifier, 0x200D, "Umsch+Enter"},
         {Qt::Key_Escape, Qt::ControlModifier, 0x401B, "Strg+Esc"},
         {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 0xE070, "Umsch+Strg+Alt+F1"},
+        {Qt::Key_E, Qt::MetaModifier, 0x1045, "Super+E"},
+        {Qt::Key_E, Qt::MetaModifier | Qt::ControlModifier, 0x5045, "Super+Strg+E"},
+        {Qt::Key_Escape, Qt::MetaModifier, 0x101B, "Super+Esc"},
     };
     for (const Case& c : cases) {
         THotZabro hotKey;
@@ -132,8 +149,45 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         EXPECT_EQ(Dialog->LabInfo->text(), QString::fromUtf8(c.Text));
         EXPECT_TRUE(Dialog->isVisible()) << c.Text;
         EXPECT_EQ(QApplication::focusWidget(), Dialog->LBCommands) << c.Text;
-        EXPECT_EQ(Dialog->TxtKey->text(), "") << c.Text;
+        // The edit shows the whole combination too.
+        EXPECT_EQ(Dialog->TxtKey->text(), QString::fromUtf8(c.Text));
+        EXPECT_GE(Dialog->TxtKey->width(), Dialog->TxtKey->fontMetrics().horizontalAdvance(Dialog->TxtKey->text()));
+        EXPECT_FALSE(Dialog->LabUsedBy->isVisible()) << c.Text;
     }
+}
+
+// A captured combination that another hotkey of the list has is named beside the key edit;
+// the edited hotkey's own combination is not.
+TEST_F(FormHotKeyDefineTest, CapturedCombinationOfAnotherHotKeyIsNamed) {
+    auto addToList = [](const char* name, TShortCut shortCut) -> THotZabro& {
+        auto hotKey = std::make_unique<THotZabro>();
+        hotKey->Name = name;
+        hotKey->ShortCut = shortCut;
+        THotZabro& added = *hotKey;
+        HotKeyFile->HotKeyList->Add(std::move(hotKey));
+        return added;
+    };
+    THotZabro& edited = addToList("Edited", 0xC045);
+    addToList("Mail", 0xC04D);
+    addToList("Post", 0xC04D);
+    Open(edited);
+    EnterKeyEdit();
+    QTest::keyClick(Dialog->TxtKey, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(Dialog->LabUsedBy->isVisible());
+
+    EnterKeyEdit();
+    QTest::keyClick(Dialog->TxtKey, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Dialog->TxtKey->text(), "Strg+Alt+M");
+    EXPECT_TRUE(Dialog->LabUsedBy->isVisible());
+    EXPECT_EQ(Dialog->LabUsedBy->text(), "used by Mail, Post");
+    EXPECT_GT(Dialog->LabUsedBy->x(), Dialog->TxtKey->geometry().right());
+
+    // Entering the edit again: the prompt in its place, the edit small again.
+    EnterKeyEdit();
+    EXPECT_FALSE(Dialog->LabUsedBy->isVisible());
+    EXPECT_EQ(Dialog->TxtKey->width(), 27);
+    Dialog.reset();
+    HotKeyFile->HotKeyList->FreeAll();
 }
 
 TEST_F(FormHotKeyDefineTest, TabEnterAndEscapeWorkTheDialogInTheKeyEdit) {
@@ -202,14 +256,82 @@ TEST_F(FormHotKeyDefineTest, CommandsAreListedByNameButKeepTheirOrderOfAdding) {
     EXPECT_EQ(CommandLines(hotKey), (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(FormHotKeyDefineTest, ReturningFromTheCommandDialogRefillsTheName) {
+// A name typed before New or Edit of a command is still there when the command dialog closes,
+// confirmed or not, and OK takes it.
+TEST_F(FormHotKeyDefineTest, TypedNameSurvivesTheCommandDialog) {
     THotZabro hotKey;
     hotKey.Name = "Stored";
+    AddCommand(hotKey, "c", "line");
     Open(hotKey);
-    Dialog->TxtName->setText(QStringLiteral("typed"));
+    QTest::keyClicks(Dialog->TxtName, " typed");
     CancelCommandDialog();
     QTest::mouseClick(Dialog->BtnNew, Qt::LeftButton);
-    EXPECT_EQ(Dialog->TxtName->text(), "Stored");
+    EXPECT_EQ(Dialog->TxtName->text(), "Stored typed");
+
+    Dialog->TxtName->setText(QStringLiteral("Edited"));
+    Dialog->LBCommands->setCurrentRow(0);
+    AnswerCommandDialog("c2", "line2");
+    QTest::mouseClick(Dialog->BtnEdit, Qt::LeftButton);
+    EXPECT_EQ(Dialog->TxtName->text(), "Edited");
+    QTest::mouseClick(Dialog->BtnOK, Qt::LeftButton);
+    EXPECT_EQ(Dialog->result(), mrOk);
+    EXPECT_EQ(hotKey.Name, "Edited");
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// The selection stays on its command when a rename sorts it elsewhere; a new command is selected.
+TEST_F(FormHotKeyDefineTest, SelectionFollowsTheCommand) {
+    THotZabro hotKey;
+    hotKey.Name = "H";
+    AddCommand(hotKey, "Alpha", "a");
+    AddCommand(hotKey, "Bravo", "b");
+    Open(hotKey);
+    Dialog->LBCommands->setCurrentRow(0);
+    AnswerCommandDialog("Zulu", "a");
+    QTest::mouseClick(Dialog->BtnEdit, Qt::LeftButton);
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"Bravo", "Zulu"}));
+    EXPECT_EQ(Dialog->LBCommands->currentItem()->text(), "Zulu");
+
+    AnswerCommandDialog("Charlie", "c");
+    QTest::mouseClick(Dialog->BtnNew, Qt::LeftButton);
+    EXPECT_EQ(Dialog->LBCommands->currentRow(), 1);
+    EXPECT_TRUE(Dialog->LBCommands->currentItem()->isSelected());
+    EXPECT_EQ(Dialog->LBCommands->currentItem()->text(), "Charlie");
+
+    // Delete of it leaves nothing selected, so a second Delete cannot hit a neighbour.
+    Answers = {IDYES, IDOK};
+    QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"Bravo", "Zulu"}));
+    QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Erase Data", "No item selected"}));
+    EXPECT_EQ(Dialog->HotKey->Commands->Count(), 2);
+}
+
+// Two commands with one identifier (a file from elsewhere): Delete removes the selected one.
+TEST_F(FormHotKeyDefineTest, DeleteRemovesTheRowsOwnCommandWhenIdentifiersRepeat) {
+    for (const char* doomed : {"first", "second"}) {
+        THotZabro hotKey;
+        hotKey.Name = "H";
+        AddCommand(hotKey, "first", "one");
+        AddCommand(hotKey, "second", "two");
+        hotKey.CommandAt(1)->ID = hotKey.CommandAt(0)->ID;
+        Open(hotKey);
+        Dialog->LBCommands->setCurrentRow(Rows(Dialog->LBCommands).indexOf(QString::fromLatin1(doomed)));
+        Answers = {IDYES};
+        QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
+        ASSERT_EQ(Dialog->HotKey->Commands->Count(), 1);
+        EXPECT_NE(Dialog->HotKey->CommandAt(0)->Name, doomed);
+        EXPECT_EQ(Rows(Dialog->LBCommands).size(), 1);
+    }
+}
+
+TEST_F(FormHotKeyDefineTest, DoubleClickBelowTheRowsIsEditWithoutASelection) {
+    THotZabro hotKey;
+    hotKey.Name = "H";
+    AddCommand(hotKey, "only", "one");
+    Open(hotKey);
+    QTest::mouseDClick(Dialog->LBCommands->viewport(), Qt::LeftButton, {}, QPoint(20, 80));
+    EXPECT_EQ(Captions(), std::vector<std::string>{"No item selected"});
 }
 
 TEST_F(FormHotKeyDefineTest, EditChangesTheSelectedCommandOfTheWorkingCopy) {

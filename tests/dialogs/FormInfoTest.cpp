@@ -26,6 +26,7 @@ TEST_F(FormInfoTest, ShowsNameVersionAndDate) {
     EXPECT_TRUE(info.LabVersion->alignment() & Qt::AlignHCenter);
     EXPECT_EQ(info.BtnClose->text(), "Close");
     EXPECT_EQ(info.Picture->pixmap().size(), QSize(32, 32));
+    EXPECT_FALSE(info.windowIcon().isNull());  // the program's icon in the title bar too
     // The close button sits in the bottom-right corner, below everything else.
     EXPECT_EQ(info.BtnClose->geometry().right(), 304 + 75 - 1);
     EXPECT_GT(info.BtnClose->y(), info.LabVersion->geometry().bottom());

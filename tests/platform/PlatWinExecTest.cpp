@@ -143,9 +143,22 @@ TEST_F(PlatWinExec, FailuresReturnFalseAndStartNothing) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a program\n");
     }
-    const std::string lines[] = {"", "   ", "'unclosed", "zabro-no-such-program-4711 arg",
-                                 "/nonexistent/dir/prog", plainFile.toStdString(), Dir.path().toStdString()};
-    for (const std::string& line : lines) EXPECT_FALSE(WinExec(line, SW_SHOWNORMAL)) << line;
+    // Each failure says why.
+    const std::pair<std::string, std::string> lines[] = {
+        {"", "empty command line"},
+        {"   ", "empty command line"},
+        {"'unclosed", "malformed command line (an unclosed quote or a trailing backslash)"},
+        {"zabro-no-such-program-4711 arg", "not found in PATH"},
+        {"/nonexistent/dir/prog", "not found"},
+        {plainFile.toStdString(), "not executable"},
+        {Dir.path().toStdString(), "is a directory"},
+    };
+    for (const auto& [line, reason] : lines) {
+        EXPECT_FALSE(WinExec(line, SW_SHOWNORMAL)) << line;
+        std::string whyNot;
+        EXPECT_FALSE(WinExec(line, SW_SHOWNORMAL, whyNot)) << line;
+        EXPECT_EQ(whyNot, reason) << line;
+    }
     EXPECT_EQ(starts, 0);
 }
 

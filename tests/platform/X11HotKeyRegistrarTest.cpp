@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -163,7 +165,9 @@ TEST_F(X11HotKeyRegistrarTest, UnregisteringAndDestructionFreeTheCombination) {
 
 TEST_F(X11HotKeyRegistrarTest, InvalidRequestsFail) {
     const std::pair<unsigned, unsigned> rows[] = {
-        {CtrlAlt, 0}, {CtrlAlt, 0x141}, {8 /* the logo key */, 'A'}, {CtrlAlt, 0x07}, {CtrlAlt, 0xFF}};
+        {CtrlAlt, 0},       {CtrlAlt, 0x141}, {16 /* no such modifier */, 'A'},
+        {CtrlAlt, 0x07},    {CtrlAlt, 0xFF},  {MOD_WIN, 0x5B} /* a Super key alone */,
+        {MOD_CONTROL, 0x5C}};
     for (const auto& [modifiers, key] : rows) EXPECT_FALSE(registrar->RegisterHotKey(1, modifiers, key)) << key;
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
     EXPECT_FALSE(registrar->UnregisterHotKey(12345));
@@ -186,6 +190,93 @@ TEST_F(X11HotKeyRegistrarTest, HeldCombinationIsOnePress) {
                   client->Key(ctrl, false);
               }),
               (std::vector<int>{1, 1}));
+}
+
+TEST_F(X11HotKeyRegistrarTest, NoPressIsLost) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
+    constexpr int Presses = 300;
+    // All at once before the registrar looks; one by one, each handled before the next; and
+    // from another client while the registrar handles them, as a fast typist's presses come:
+    // then releases fall both inside and outside the grab of their press.
+    enum class Pace { AllAtOnce, OneByOne, Meanwhile };
+    for (const Pace pace : {Pace::AllAtOnce, Pace::OneByOne, Pace::Meanwhile}) {
+        for (const bool modifiersHeld : {false, true}) {
+            const auto presses = [&](X11TestClient& keyboard, const std::function<void(int)>& after) {
+                const xcb_keycode_t ctrl = keyboard.Keycode(XK_Control_L), alt = keyboard.Keycode(XK_Alt_L),
+                                    a = keyboard.Keycode(XK_a);
+                for (int i = 0; i < Presses; ++i) {
+                    if (!modifiersHeld || i == 0) {
+                        keyboard.Key(ctrl, true);
+                        keyboard.Key(alt, true);
+                    }
+                    keyboard.Key(a, true);
+                    keyboard.Key(a, false);
+                    if (!modifiersHeld || i == Presses - 1) {
+                        keyboard.Key(alt, false);
+                        keyboard.Key(ctrl, false);
+                    }
+                    after(i);
+                }
+            };
+            const std::vector<int> seen = Seen([&] {
+                if (pace == Pace::Meanwhile) {
+                    std::atomic<bool> done = false;
+                    std::thread typist([&] {
+                        X11TestClient keyboard(server.Display());
+                        presses(keyboard, [](int) {});
+                        done = true;
+                    });
+                    WaitUntil([&] { return done.load(); }, 30000);
+                    typist.join();
+                } else {
+                    presses(*client, [&](int i) {
+                        if (pace == Pace::OneByOne) WaitUntil([&] { return int(pressed.size()) > i; }, 1000);
+                    });
+                }
+            });
+            EXPECT_EQ(int(seen.size()), Presses) << "pace " << int(pace) << ", modifiers held " << modifiersHeld;
+        }
+    }
+}
+
+TEST_F(X11HotKeyRegistrarTest, SuperIsTheModifierTheModifierMapGivesIt) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, MOD_WIN | MOD_CONTROL, 'E'));
+    ASSERT_TRUE(registrar->RegisterHotKey(2, MOD_WIN, 'E'));
+    EXPECT_EQ(SeenTap({XK_Super_L, XK_Control_L, XK_e}), std::vector<int>{1});
+    EXPECT_EQ(SeenTap({XK_Super_R, XK_e}), std::vector<int>{2});
+    EXPECT_EQ(SeenTap({XK_Control_L, XK_e}), std::vector<int>{});
+    EXPECT_EQ(SeenTap({XK_Super_L}), std::vector<int>{});  // a lone Super press starts nothing
+    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_e), XCB_MOD_MASK_4 | XCB_MOD_MASK_CONTROL));
+
+    // The Super keys moved to Mod3: the grabs follow.
+    client->BindModifier(5, XK_Super_L);
+    client->BindModifier(5, XK_Super_R);
+    EXPECT_TRUE(WaitUntil([&] { return !client->GrabKey(client->Keycode(XK_e), XCB_MOD_MASK_3); }));
+    EXPECT_EQ(SeenTap({XK_Super_L, XK_Control_L, XK_e}), std::vector<int>{1});
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_e), XCB_MOD_MASK_4 | XCB_MOD_MASK_CONTROL));
+}
+
+TEST_F(X11HotKeyRegistrarTest, HotkeysWorkInEveryLayoutGroupOnTheFirstGroupsKey) {
+    ASSERT_TRUE(registrar->RegisterHotKey(1, CtrlAlt, 'E'));
+    ASSERT_TRUE(registrar->RegisterHotKey(2, CtrlAlt, 'Z'));
+    const xcb_keycode_t e = client->Keycode(XK_e), usZ = client->Keycode(XK_z), usY = client->Keycode(XK_y);
+    for (const char* layouts : {"us,ru", "us,de"}) {
+        ASSERT_EQ(server.Run("setxkbmap", {"-layout", layouts}), 0);
+        for (const uint8_t group : {1, 0, 1, 0}) {
+            client->LockGroup(group);
+            // Z is the key of the first group's z, whatever the second group puts there.
+            const auto seen = [&] {
+                return Seen([&] {
+                    client->TapKeycode({XK_Control_L, XK_Alt_L}, e);
+                    client->TapKeycode({XK_Control_L, XK_Alt_L}, usZ);
+                    client->TapKeycode({XK_Control_L, XK_Alt_L}, usY);
+                });
+            };
+            // The registrar may still be taking in the new layout.
+            WaitUntil([&] { return seen() == std::vector<int>{1, 2}; });
+            EXPECT_EQ(seen(), (std::vector<int>{1, 2})) << layouts << ", group " << int(group);
+        }
+    }
 }
 
 TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
@@ -252,9 +343,6 @@ TEST(HotKeyRegistrarFactoryTest, WithoutXcbTheInMemoryRegistrarIsTakenWithANote)
     EXPECT_NE(dynamic_cast<MemoryHotKeyRegistrar*>(registrar.get()), nullptr);
     EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1);
     EXPECT_NE(note.find("system-wide hotkeys are not available"), std::string::npos);
-    // Nothing registers there, and the reason says so.
-    EXPECT_FALSE(registrar->RegisterHotKey(1, CtrlAlt, 'A'));
-    EXPECT_EQ(registrar->LastFailure(), RegistrationFailure::Unavailable);
 }
 
 }  // namespace

@@ -3,24 +3,30 @@
 #include "platform/x11/X11Keymap.h"
 #include "tests/support/QuietSpawn.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+// xkb.h names a field "explicit".
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <fcntl.h>
+#include <poll.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <poll.h>
 
-#include <string>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -33,8 +39,8 @@ public:
         const std::string fd = std::to_string(fds[1]);
         // -noreset: the server would otherwise reset, refusing connections for a moment, whenever
         // its last client leaves.
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset",
-                                         "-screen", "0", "640x480x24"};
+        std::vector<std::string> args = {"Xvfb",     "-displayfd", fd,  "-nolisten", "tcp",
+                                         "-noreset", "-screen",    "0", "640x480x24"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -85,8 +91,8 @@ public:
         if (xcb_connection_has_error(Connection)) return;
         Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
         static const char name[] = "XTEST";
-        auto* ext = xcb_query_extension_reply(
-            Connection, xcb_query_extension(Connection, sizeof name - 1, name), nullptr);
+        auto* ext =
+            xcb_query_extension_reply(Connection, xcb_query_extension(Connection, sizeof name - 1, name), nullptr);
         if (ext && ext->present) XTestOpcode = ext->major_opcode;
         std::free(ext);
     }
@@ -113,7 +119,8 @@ public:
             int16_t x, y;
             uint8_t pad2[7];
             uint8_t device;
-        } request = {XTestOpcode, 2, 0, uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE), keycode, 0, 0, 0, {}, 0, 0, {}, 0};
+        } request = {XTestOpcode, 2,  0, uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE), keycode, 0, 0, 0, {}, 0,
+                     0,           {}, 0};
         iovec parts[4] = {};
         parts[2].iov_base = &request;
         parts[2].iov_len = sizeof request;
@@ -151,6 +158,48 @@ public:
         return !error;
     }
 
+    // Locks the keyboard's layout group (0 is the first), as the group switch key does.
+    void LockGroup(uint8_t group) {
+        std::free(xcb_xkb_use_extension_reply(Connection, xcb_xkb_use_extension(Connection, 1, 0), nullptr));
+        xcb_xkb_latch_lock_state(Connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, group, 0, 0, 0);
+        Sync();
+    }
+
+    // Moves every key of the keysym to modifier row (0 Shift … 7 Mod5), out of every other row.
+    void BindModifier(int row, uint32_t keysym) {
+        auto* reply = xcb_get_modifier_mapping_reply(Connection, xcb_get_modifier_mapping(Connection), nullptr);
+        if (!reply) return;
+        const int per = reply->keycodes_per_modifier;
+        std::vector<xcb_keycode_t> codes(xcb_get_modifier_mapping_keycodes(reply),
+                                         xcb_get_modifier_mapping_keycodes(reply) + 8 * per);
+        std::free(reply);
+        std::vector<xcb_keycode_t> keys;
+        X11Keymap keymap(Connection);
+        for (int code = 8; code < 256; ++code)
+            for (int column = 0; column < 4; ++column)
+                if (keymap.Keysym(xcb_keycode_t(code), column) == keysym) {
+                    keys.push_back(xcb_keycode_t(code));
+                    break;
+                }
+        std::vector<std::vector<xcb_keycode_t>> rows(8);
+        for (int r = 0; r < 8; ++r)
+            for (int i = 0; i < per; ++i)
+                if (xcb_keycode_t code = codes[r * per + i];
+                    code && std::find(keys.begin(), keys.end(), code) == keys.end())
+                    rows[r].push_back(code);
+        rows[row].insert(rows[row].end(), keys.begin(), keys.end());
+        size_t width = 0;
+        for (const auto& r : rows) width = std::max(width, r.size());
+        std::vector<xcb_keycode_t> table;
+        for (auto& r : rows) {
+            r.resize(width, 0);
+            table.insert(table.end(), r.begin(), r.end());
+        }
+        std::free(xcb_set_modifier_mapping_reply(
+            Connection, xcb_set_modifier_mapping(Connection, uint8_t(width), table.data()), nullptr));
+        Sync();
+    }
+
     uint16_t ModifierState() {
         auto* reply = xcb_query_pointer_reply(Connection, xcb_query_pointer(Connection, Root), nullptr);
         const uint16_t mask = reply ? reply->mask : 0;
@@ -158,9 +207,7 @@ public:
         return mask;
     }
 
-    void Sync() {
-        std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
-    }
+    void Sync() { std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr)); }
 
     xcb_connection_t* Connection = nullptr;
     xcb_window_t Root = 0;
@@ -170,13 +217,16 @@ private:
 };
 
 // Runs the event loop until the condition holds or the time is up.
+// The loop waits for events as a program's does, so a socket notifier fires as soon as its
+// connection has something (a tick wakes it to look at the condition again).
 inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(2);
     while (!done()) {
         if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(1000);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -74,6 +74,46 @@ TEST_F(PlatFileDialogs, HookSeesTheSettingsAndAnswers) {
     EXPECT_EQ(calls[1], std::make_pair(true, std::string("other")));
 }
 
+// The executable filter lists folders and files with the execute bit, whatever their names;
+// the other filters go by their patterns. A typed program name gets no extension.
+TEST_F(PlatFileDialogs, ExecutableFilterListsFilesByTheirExecuteBit) {
+    const QString program = Dir.filePath("xdotool");
+    for (const char* name : {"xdotool", "notes.txt", "run.sh"}) Touch(Dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("sub")));
+    FileDialogSettings s;
+    s.Filter = "executable files|*|scripts (*.sh)|*.sh|all files (*.*)|*.*";
+    s.ExecutableFilter = 0;
+    s.FileName = Dir.filePath("none").toStdString();
+    s.FileMustExist = true;
+
+    QStringList executables, scripts;
+    const auto listed = [](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QListView*>("listView");
+        QStringList names;
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        names.sort();
+        return names;
+    };
+    WhenModalOpens([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        (void)QTest::qWaitFor([&] { return listed(dialog).size() == 2; }, 3000);
+        executables = listed(dialog);
+        auto* filters = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(filters, nullptr);
+        filters->setCurrentIndex(1);
+        emit filters->activated(1);  // as when the user picks it
+        (void)QTest::qWaitFor([&] { return listed(dialog).contains("run.sh") && listed(dialog).size() == 2; }, 3000);
+        scripts = listed(dialog);
+        TypeAndAccept(dialog, program);
+    });
+    EXPECT_EQ(ExecuteOpenDialog(s), program.toStdString());
+    EXPECT_EQ(executables, QStringList({"sub", "xdotool"}));
+    EXPECT_EQ(scripts, QStringList({"run.sh", "sub"}));
+}
+
 TEST_F(PlatFileDialogs, SaveAppendsTheDefaultExtensionToANameWithoutOne) {
     struct Case {
         const char* typed;

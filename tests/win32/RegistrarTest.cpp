@@ -52,6 +52,15 @@ TEST(Win32HotKeyRegistrar, ATakenCombinationFailsWith1409AndTheHolderKeepsWorkin
     EXPECT_EQ(second.Presses, std::vector<int>{6});
 }
 
+TEST(Win32HotKeyRegistrar, TheWindowsKeyIsAModifier) {
+    Listener own;
+    ASSERT_TRUE(own.Registrar->RegisterHotKey(1, MOD_WIN | MOD_CONTROL, 'Q'));
+    ASSERT_TRUE(own.Registrar->RegisterHotKey(2, MOD_CONTROL, 'Q'));
+    PressAndSettle(MOD_WIN | MOD_CONTROL, 'Q', {&own});
+    PressAndSettle(MOD_CONTROL, 'Q', {&own});
+    EXPECT_EQ(own.Presses, (std::vector<int>{1, 2}));
+}
+
 TEST(Win32HotKeyRegistrar, RegisteringAnIdentifierAgainMovesItAndAFailedMoveKeepsTheOld) {
     Listener own, other;
     ASSERT_TRUE(own.Registrar->RegisterHotKey(1, CtrlAlt, 'G'));

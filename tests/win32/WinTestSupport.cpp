@@ -25,6 +25,7 @@ void Press(unsigned modifiers, unsigned key) {
     if (modifiers & MOD_CONTROL) held.push_back(VK_CONTROL);
     if (modifiers & MOD_ALT) held.push_back(VK_MENU);
     if (modifiers & MOD_SHIFT) held.push_back(VK_SHIFT);
+    if (modifiers & MOD_WIN) held.push_back(VK_LWIN);
     for (WORD vk : held) SendKey(vk, false);
     SendKey(static_cast<WORD>(key), false);
     SendKey(static_cast<WORD>(key), true);

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <memory>
 
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -84,7 +84,7 @@ private:
             if (reply && reply->format == 32) {
                 const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
                 Ready = std::find(w, w + xcb_get_property_value_length(reply) / 4, probe) !=
-                         w + xcb_get_property_value_length(reply) / 4;
+                        w + xcb_get_property_value_length(reply) / 4;
             }
             std::free(reply);
         }
@@ -112,14 +112,16 @@ public:
     WindowProbe& operator=(const WindowProbe&) = delete;
 
     xcb_atom_t Atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, uint16_t(strlen(name)), name), nullptr);
+        auto* reply =
+            xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
     }
 
     std::vector<uint32_t> Property32(xcb_window_t w, const char* name, xcb_atom_t type) {
-        auto* reply = xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, w, Atom(name), type, 0, 1024), nullptr);
+        auto* reply =
+            xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, w, Atom(name), type, 0, 1024), nullptr);
         std::vector<uint32_t> values;
         if (reply && reply->format == 32) {
             const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -133,8 +135,9 @@ public:
         auto* reply = xcb_get_property_reply(
             Connection, xcb_get_property(Connection, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
         std::string title;
-        if (reply) title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                                size_t(xcb_get_property_value_length(reply)));
+        if (reply)
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         size_t(xcb_get_property_value_length(reply)));
         std::free(reply);
         return title;
     }
@@ -187,9 +190,14 @@ public:
         return pid.empty() ? 0 : pid_t(pid[0]);
     }
 
-    // The window's _NET_WM_PID; the test program is ended by it.
+    // The test program is ended by its _NET_WM_PID; one that sets none by closing its connection.
     void KillOwner(xcb_window_t w) {
-        if (const pid_t pid = Pid(w); pid > 1) kill(pid, SIGTERM);
+        if (const pid_t pid = Pid(w); pid > 1) {
+            kill(pid, SIGTERM);
+        } else {
+            xcb_kill_client(Connection, w);
+            xcb_flush(Connection);
+        }
     }
 
 private:

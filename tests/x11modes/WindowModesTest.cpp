@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -21,10 +21,7 @@ const std::string TestApp = WINDOW_MODES_TESTAPP;
 void RunEvents(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(1000);
-    }
+    WaitUntil([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
 }
 
 bool HasStartupId(const std::vector<std::string>& env, std::string* value = nullptr) {
@@ -40,8 +37,8 @@ TEST(WindowModesEnvironment, OnlyTheModesThatDoNotActivateGetAStartupIdWithTimeZ
     struct Case {
         unsigned showCode;
         bool startupId;
-    } cases[] = {{SW_SHOWNORMAL, false},    {SW_SHOWMAXIMIZED, false}, {SW_SHOWMINIMIZED, false},
-                 {SW_SHOWNA, true},         {SW_SHOWMINNOACTIVE, true}, {SW_SHOWNOACTIVATE, true}};
+    } cases[] = {{SW_SHOWNORMAL, false}, {SW_SHOWMAXIMIZED, false},  {SW_SHOWMINIMIZED, false},
+                 {SW_SHOWNA, true},      {SW_SHOWMINNOACTIVE, true}, {SW_SHOWNOACTIVATE, true}};
     WindowModes modes("");
     std::vector<std::string> seen;
     for (const Case& c : cases) {
@@ -108,7 +105,9 @@ protected:
     void TearDown() override {
         modes.reset();
         for (xcb_window_t w : started) probe->KillOwner(w);
-        WaitUntil([&] { return std::none_of(started.begin(), started.end(), [&](xcb_window_t w) { return probe->Pid(w); }); });
+        WaitUntil([&] {
+            return std::none_of(started.begin(), started.end(), [&](xcb_window_t w) { return probe->Pid(w); });
+        });
     }
 
     void StartModes(int watchMilliseconds = WindowModes::DefaultWatchMilliseconds) {
@@ -147,36 +146,46 @@ TEST_F(WindowModesTest, EachModeReachesTheStartedWindow) {
         {"normal-no-activate", SW_SHOWNA, false, false, false},
         {"minimized-no-activate", SW_SHOWMINNOACTIVE, false, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // Plain: a program that sets no _NET_WM_PID and ignores its startup identifier, as old X
+    // programs do (xcalc, xterm); found through its X client's process. Whether such a window
+    // is shown without the focus depends on who is first, the window manager or the watch
+    // (the watch nearly always is), so only the end of the mode that minimises is looked at.
+    for (const bool plain : {false, true})
+        for (const Case& c : cases) {
+            if (plain && c.showCode == SW_SHOWNA) continue;
+            SCOPED_TRACE(std::string(c.title) + (plain ? " (plain)" : ""));
 
-        ASSERT_TRUE(WaitUntil([&] { return probe->Focus() == anchor; })) << "the earlier window gave the focus back";
-        const xcb_window_t w = Start(c.title, c.showCode);
-        ASSERT_NE(w, 0u);
-        // The watch ends at the window it found; then the window manager has had the request.
-        EXPECT_TRUE(WaitUntil([&] { return modes->ActiveWatches() == 0; }));
-        EXPECT_TRUE(WaitUntil([&] {
-            return probe->Maximized(w) == c.maximized && probe->Iconic(w) == c.iconic &&
-                   (probe->Focus() == w) == c.focused;
-        }));
-        RunEvents(150);  // nothing more arrives later
-        EXPECT_EQ(probe->Maximized(w), c.maximized);
-        EXPECT_EQ(probe->Iconic(w), c.iconic);
-        EXPECT_EQ(probe->Viewable(w), !c.iconic);
-        EXPECT_EQ(probe->Focus() == w, c.focused);
-        EXPECT_FALSE(probe->Maximized(anchor));
-        probe->KillOwner(w);
-        EXPECT_TRUE(WaitUntil([&] { return probe->Find(c.title) == 0; }));
-    }
+            ASSERT_TRUE(WaitUntil([&] { return probe->Focus() == anchor; }))
+                << "the earlier window gave the focus back";
+            const xcb_window_t w = Start(c.title, c.showCode, plain ? "--plain" : "");
+            ASSERT_NE(w, 0u);
+            // The watch ends at the window it found; then the window manager has had the request.
+            EXPECT_TRUE(WaitUntil([&] { return modes->ActiveWatches() == 0; }));
+            EXPECT_TRUE(WaitUntil([&] {
+                return probe->Maximized(w) == c.maximized && probe->Iconic(w) == c.iconic &&
+                       (probe->Focus() == w) == c.focused;
+            }));
+            RunEvents(150);  // nothing more arrives later
+            EXPECT_EQ(probe->Maximized(w), c.maximized);
+            EXPECT_EQ(probe->Iconic(w), c.iconic);
+            EXPECT_EQ(probe->Viewable(w), !c.iconic);
+            EXPECT_EQ(probe->Focus() == w, c.focused);
+            EXPECT_FALSE(probe->Maximized(anchor));
+            probe->KillOwner(w);
+            EXPECT_TRUE(WaitUntil([&] { return probe->Find(c.title) == 0; }));
+        }
     EXPECT_TRUE(WaitUntil([&] { return !modes->Connected(); })) << "nothing watches after the last watch";
 }
 
 TEST_F(WindowModesTest, WindowOfAChildMappedAfterTheStartedProcessEndedIsFound) {
     StartModes();
-    const xcb_window_t w = Start("forked", SW_SHOWMAXIMIZED, "--fork");
-    ASSERT_NE(w, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return probe->Maximized(w); }));
-    EXPECT_EQ(modes->ActiveWatches(), 0);
+    for (const char* options : {"--fork", "--fork --plain"}) {
+        SCOPED_TRACE(options);
+        const xcb_window_t w = Start(std::string("forked") + (options[6] ? "-plain" : ""), SW_SHOWMAXIMIZED, options);
+        ASSERT_NE(w, 0u);
+        EXPECT_TRUE(WaitUntil([&] { return probe->Maximized(w); }));
+        EXPECT_EQ(modes->ActiveWatches(), 0);
+    }
 }
 
 TEST_F(WindowModesTest, WatchEndsAfterItsTimeAndLeavesOtherProgramsWindowsAlone) {

@@ -1,0 +1,50 @@
+#pragma once
+// One running program per user and display. The first start holds a lock file and listens on
+// a local socket beside it, reachable by its user only; a later start finds the lock taken,
+// hands the running one its request over the socket and ends. Two started at the same moment
+// meet at the lock, so exactly one of them runs.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        First,      // this start runs; later starts' requests arrive through OnRequest
+        Forwarded,  // the running one took the request: this start ends
+        NoAnswer,   // a running one holds the lock but took no request (see Error)
+        Failed,     // no lock or socket could be made: this start runs on its own (see Error)
+    };
+
+    // socketPath: the socket's full path; the lock file is socketPath + ".lock".
+    explicit SingleInstance(QString socketPath);
+    ~SingleInstance() override;
+
+    // The socket for this user and display: in the user's runtime directory, named after the
+    // user and the display (X11's without its screen number, Wayland's, or the platform's).
+    // Empty on a platform without a display to share (offscreen, minimal): each such start
+    // runs on its own.
+    static QString DefaultSocketPath();
+
+    // Becomes the first start, or hands file (native, absolute; empty: only show the window)
+    // to the running one and waits, a few seconds at most, until it has taken it.
+    Role Claim(const std::string& file);
+    const std::string& Error() const { return ErrorText; }
+
+    // The request of a later start (empty: show the window), on the GUI thread.
+    std::function<void(const std::string& file)> OnRequest;
+
+private:
+    void Accept();
+
+    QString SocketPath;
+    QLockFile Lock;
+    std::unique_ptr<QLocalServer> Server;
+    std::string ErrorText;
+};

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A second zabro for the same display brings the running one's window up (out of the tray)
+# and ends with 0; with a file name the running one opens that file, a relative name taken
+# from the second start's working folder. Two started at the same moment leave exactly one.
+. "$(dirname "$0")/lib.sh"
+
+file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
+start_zabro "$file"
+wait_for '[ -n "$(main_window)" ]' || fail "no main window"
+visible_windows() { xdotool search --onlyvisible --name '^Zabro$' 2>/dev/null | wc -l; }
+
+step "a second start without a file: the window comes out of the tray"
+xdotool windowminimize "$(main_window)"
+wait_for '[ -n "$(tray_icon)" ] && [ -z "$(main_window)" ]' || fail "zabro did not go into the tray"
+timeout 10 "$ZABRO" >"$work/second.log" 2>&1 || fail "the second start ended with $?: $(cat "$work/second.log")"
+wait_for '[ -n "$(main_window)" ]' || fail "the window did not come up"
+[ "$(visible_windows)" -eq 1 ] || fail "$(visible_windows) main windows"
+zabro_running || fail "the first zabro ended"
+
+step "a second start with a relative file name: the running one opens it"
+mkdir -p "$work/elsewhere/sub"
+printf '{"minimizeAtStartup": false, "hotkeys": [%s, %s]}' "$(hotkey Other $((0xC000 | 0x4F)) other)" \
+  "$(hotkey Sentinel $((0x4000 | 0x2000 | 0x7B)) sentinel)" >"$work/other.json"
+"$ZABRO_FILE_TOOL" build "$work/other.json" "$work/elsewhere/sub/other.zbr" || fail "cannot build the other file"
+(cd "$work/elsewhere" && timeout 10 "$ZABRO" sub/other.zbr) >"$work/second.log" 2>&1 ||
+  fail "the second start ended with $?: $(cat "$work/second.log")"
+press_until_it_works ctrl+alt+o other || fail "the running zabro did not open the other file"
+expect_presses "other" ctrl+alt+a ctrl+alt+o   # the first file's hotkey is gone
+zabro_running || fail "the first zabro ended"
+
+step "two started at the same moment leave one"
+kill "$zabro_pid"; wait "$zabro_pid" 2>/dev/null; zabro_pid=
+wait_for '[ -z "$(main_window)" ]' || fail "the killed zabro's window stayed"
+"$ZABRO" "$file" >"$work/a.log" 2>&1 & a=$!
+"$ZABRO" "$file" >"$work/b.log" 2>&1 & b=$!
+helper_pids+=("$a" "$b")
+wait_for '! kill -0 "$a" 2>/dev/null || ! kill -0 "$b" 2>/dev/null' 10 || fail "both starts keep running"
+if kill -0 "$a" 2>/dev/null; then zabro_pid=$a; ended=$b; else zabro_pid=$b; ended=$a; fi
+wait "$ended"
+status=$?
+[ "$status" -eq 0 ] || fail "the start that gave way ended with $status: $(cat "$work/a.log" "$work/b.log")"
+press_until_it_works ctrl+shift+F12 sentinel || fail "the remaining zabro has no hotkeys"
+sleep 0.5
+[ "$(visible_windows)" -eq 1 ] || fail "$(visible_windows) main windows"
+zabro_running || fail "the remaining zabro ended"
+echo PASS

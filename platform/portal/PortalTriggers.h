@@ -1,0 +1,15 @@
+#pragma once
+// A hotkey's combination in the two forms the Wayland side speaks: the trigger text of the
+// GlobalShortcuts portal ("CTRL+ALT+E", "SHIFT+F5", "LOGO+E") and the Qt key code of KDE's
+// global shortcut service, plus the check of a trigger that a portal reports as bound.
+#include <string>
+
+// modifiers: MOD_* bits; key: a Windows virtual-key code. Empty when the key has no name.
+std::string PortalTrigger(unsigned modifiers, unsigned key);
+
+// Qt key with Qt's modifier bits, as org.kde.KGlobalAccel takes it; 0 when the key has none.
+int KdeKeyCode(unsigned modifiers, unsigned key);
+
+// True when a portal's description of a bound trigger ("Ctrl+Alt+E", "<Control><Alt>e",
+// "CTRL+ALT+E") names exactly this combination: the same modifiers and the same key.
+bool TriggerNamesCombination(const std::string& description, unsigned modifiers, unsigned key);

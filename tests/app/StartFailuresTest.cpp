@@ -1,0 +1,37 @@
+// A command that cannot be started: one line on standard error per failed command, naming the
+// hotkey, the command line and why; no box, and the commands after it still run.
+#include "AppTestSupport.h"
+
+#include "app/StartFailures.h"
+
+#include <QSystemTrayIcon>
+
+#include <sstream>
+
+namespace {
+
+TEST_F(AppTest, FailedStartsAreOneLineEachAndAskNothing) {
+    THotZabro& hotkey = AddHotKey("Mail", CtrlAltA);
+    hotkey.Commands->Add(MakeCommand("missing", "zabro-no-such-program-4711 --x"));
+    hotkey.Commands->Add(MakeCommand("ok", "true"));
+    hotkey.Commands->Add(MakeCommand("broken", "echo 'unclosed\nsecond line"));
+    QSystemTrayIcon tray;
+    std::ostringstream err;
+    {
+        StartFailures failures(tray, err);
+        hotkey.ExecuteHotKey();
+    }
+    EXPECT_EQ(err.str(),
+              "Zabro: hotkey \"Mail\" could not start \"zabro-no-such-program-4711 --x\": not found in PATH\n"
+              "Zabro: hotkey \"Mail\" could not start \"echo 'unclosed\\x0Asecond line\": malformed command line "
+              "(an unclosed quote or a trailing backslash)\n");
+    EXPECT_EQ(Starts.size(), 1u);  // the command between them ran
+    EXPECT_TRUE(Messages.empty());
+
+    // Gone with the reporter: nothing is told any more.
+    const std::string before = err.str();
+    hotkey.ExecuteHotKey();
+    EXPECT_EQ(err.str(), before);
+}
+
+}  // namespace
