@@ -160,7 +160,14 @@ void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {
 void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
     Entry* entry = EntryOf(hotkey);
     if (!entry) entry = &AddEntry(hotkey);
-    if (!entry->Holds || entry->ShortCut != hotkey.ShortCut) Register(*entry);
+    if (!entry->Holds || entry->ShortCut != hotkey.ShortCut) {
+        Register(*entry);
+    } else {
+        // The same combination, perhaps a new name, which a desktop shows in its own settings.
+        const uint32_t combination = Combination(hotkey.ShortCut);
+        Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+        Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
+    }
     AddMenuItem(*entry);
 }
 
