@@ -308,7 +308,8 @@ TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, deZ); }), std::vector<int>{2});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, usZ); }), std::vector<int>{});
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{1});
-    EXPECT_EQ(KeyboardLayoutKeyName(0xBF), "#");
+    // The names are read anew once the registrar has handled the change's events.
+    EXPECT_TRUE(WaitUntil([] { return KeyboardLayoutKeyName(0xBF) == "#"; }));
     SetKeyboardLayoutConnection(nullptr);
 }
 
