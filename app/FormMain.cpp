@@ -2,6 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "app/HotKeyDispatch.h"
+#include "app/HotKeyListModel.h"
 #include "app/Recovery.h"
 #include "app/StartFailures.h"
 #include "dialogs/FormHotKeyDefine.h"
@@ -9,7 +10,6 @@
 #include "dialogs/ProgramIcon.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
-#include "persist/Reference.h"
 #include "platform/Cp1252.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
@@ -21,7 +21,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -89,7 +89,16 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
     FinishCreate();
 
     Dispatch = std::make_unique<HotKeyDispatch>(*HotKeys, *PopupMenu1,
-                                                [this](QAction* item) { Guarded([&] { PPCUserClick(item); }); });
+                                                [this](int32_t tag) { Guarded([&] { PPCUserClick(tag); }); });
+    HotKeyRows->Problem = [this](const THotZabro& hotkey) {
+        return HotKeyDispatch::FailureText(Dispatch->FailureOf(hotkey));
+    };
+    Dispatch->FailureChanged = [this](const THotZabro& hotkey) {
+        if (InPass)
+            MarksDirty = true;
+        else
+            HotKeyRows->MarkChanged(hotkey);
+    };
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
     Failures = std::make_unique<StartFailures>(*TrayIcon1, std::cerr);
     FormCreate();
@@ -122,8 +131,12 @@ void TFormMain::CreateControls() {
     Label1 = Place(new QLabel(FromCp1252(Cp("assign global hotkeys to your applications")), this), 86, 14, 229, 15);
     Label2 = Place(new QLabel(FromCp1252(Cp("&currently defined hotkeys")), this), 4, 32, 135, 15);
 
-    LBListe = Place(new QListWidget(this), 4, 50, 409, 159);
+    LBListe = Place(new QListView(this), 4, 50, 409, 159);
+    HotKeyRows = new HotKeyListModel(LBListe);
+    LBListe->setModel(HotKeyRows);
     LBListe->setSelectionMode(QAbstractItemView::SingleSelection);
+    LBListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LBListe->setIconSize(QSize(12, 12));
     LBListe->setItemDelegate(new FixedHeightDelegate(15, LBListe));
     LBListe->setUniformItemSizes(true);
     // A double click anywhere in the list, also where there is no line, is Edit.
@@ -179,6 +192,8 @@ void TFormMain::CreateTrayIcon() {
     PPCRestore = PopupMenu1->addAction(FromCp1252(Cp("&Restore")));
     PPCClose = PopupMenu1->addAction(FromCp1252(Cp("&Close")));
     N3 = PopupMenu1->addSeparator();
+    // Also as the last item, when the list is empty.
+    PopupMenu1->setSeparatorsCollapsible(false);
     for (QAction* item : {MCHide, PPCRestore, PPCClose, N3}) item->setData(FixedItemTag);
     QFont bold = PPCRestore->font();
     bold.setBold(true);
@@ -217,7 +232,6 @@ void TFormMain::CreateTrayIcon() {
 
 void TFormMain::FormCreate() {
     CurrentLanguage = langEnglish;
-    ReferenceList = std::make_unique<TReferenceList>(*HotKeyFile->HotKeyList);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // Hotkeys that repeated an identifier were given new ones: the list is not the file's.
     Modified = HotKeyFileChangedByLoad();
@@ -249,8 +263,32 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 void TFormMain::RefreshHotKeyList() {
     CBMinimize->setChecked(HotKeyFile->MinimizeAtStartup);
-    ReferenceList->ReCreateFromList(*HotKeyFile->HotKeyList);
-    ReferenceList->FillListBox(LBListe);
+    // The selection stays on its hotkey: rows move, they are not refilled.
+    const THotZabro* selected = SelectedHotKey();
+    HotKeyRows->Sync(*HotKeyFile->HotKeyList);
+    if (selected && SelectedHotKey() != selected) {
+        // The rows were laid anew; the hotkey may have left the list, so it is found by address.
+        const int row = HotKeyRows->FindRow(selected);
+        if (row >= 0)
+            LBListe->selectionModel()->setCurrentIndex(HotKeyRows->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+THotZabro* TFormMain::SelectedHotKey() const {
+    const QModelIndex current = LBListe->currentIndex();
+    if (!current.isValid() || !LBListe->selectionModel()->isSelected(current)) return nullptr;
+    return HotKeyRows->RecordAt(current.row());
+}
+
+void TFormMain::SelectHotKey(const THotZabro* hotkey) {
+    const int row = hotkey ? HotKeyRows->RowOf(*hotkey) : -1;
+    if (row < 0) {
+        LBListe->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = HotKeyRows->index(row);
+    LBListe->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    LBListe->scrollTo(index);
 }
 
 bool TFormMain::QuerySaveChanges() {
@@ -286,7 +324,18 @@ void TFormMain::ShowCurrentFileName() {
 void TFormMain::RegisterHotKeyEntry(THotZabro& hotkey) { Dispatch->RegisterHotKeyEntry(hotkey); }
 void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) { Dispatch->ApplyHotKeyEntry(hotkey); }
 void TFormMain::UnregisterHotKeyEntry(THotZabro& hotkey) { Dispatch->UnregisterHotKeyEntry(hotkey); }
-void TFormMain::RegisterAllHotKeys() { Dispatch->RegisterAllHotKeys(*HotKeyFile->HotKeyList); }
+void TFormMain::RegisterAllHotKeys() {
+    // The rows' marks are told once, after the pass.
+    struct Pass {
+        TFormMain& Form;
+        explicit Pass(TFormMain& form) : Form(form) { Form.InPass = true, Form.MarksDirty = false; }
+        ~Pass() {
+            Form.InPass = false;
+            if (Form.MarksDirty) Form.HotKeyRows->MarksChanged();
+        }
+    } pass(*this);
+    Dispatch->RegisterAllHotKeys(*HotKeyFile->HotKeyList);
+}
 void TFormMain::UnregisterAllHotKeys() { Dispatch->UnregisterAllHotKeys(*HotKeyFile->HotKeyList); }
 void TFormMain::WMHotKey(int id) { HotKeyDispatch::WMHotKey(*HotKeyFile->HotKeyList, id); }
 
@@ -299,8 +348,10 @@ void TFormMain::BtnNewClick() {
     if (ShowOwnForm(dialog) == mrOk) {
         THotZabro& added = *record;
         HotKeyFile->HotKeyList->Add(std::move(record));
+        // Its row and its registration are all that changed: no walk over the others.
+        HotKeyRows->Insert(added);
         RegisterHotKeyEntry(added);
-        RefreshHotKeyList();
+        SelectHotKey(&added);
         Modified = true;
     }
 }
@@ -308,13 +359,13 @@ void TFormMain::BtnNewClick() {
 void TFormMain::BtnEditClick() {
     int index = -1;
     if (!GetSelectedIndex(LBListe, index)) return;
-    THotZabro& record = CheckedCast<THotZabro>(*ReferenceList->ObjectAt(index));
+    THotZabro& record = *HotKeyRows->RecordAt(index);
     {
         TFormHotKeyDefine dialog(this);
         dialog.SetHotKey(record);
         if (ShowOwnForm(dialog) == mrOk) {
             Modified = true;
-            RefreshHotKeyList();
+            HotKeyRows->Update(record);
         }
     }
     ApplyHotKeyEntry(record);
@@ -324,11 +375,12 @@ void TFormMain::BtnDeleteClick() {
     int index = -1;
     if (!GetSelectedIndex(LBListe, index)) return;
     if (ShowIntlMessage(EraseDataDef) != IDYES) return;
-    const int32_t id = ReferenceList->GetSelectedID(LBListe);
-    THotZabro& record = CheckedCast<THotZabro>(*ReferenceList->ObjectAt(index));
+    // The row's own record: a file from elsewhere may hold two hotkeys with one identifier.
+    THotZabro& record = *HotKeyRows->RecordAt(index);
     UnregisterHotKeyEntry(record);
-    HotKeyFile->HotKeyList->FreeByID(id);
-    RefreshHotKeyList();
+    HotKeyRows->Remove(record);
+    HotKeyFile->HotKeyList->Remove(&record);
+    LBListe->selectionModel()->clear();
     Modified = true;
 }
 
@@ -382,17 +434,27 @@ void TFormMain::BtnReloadClick() {
     if (answer == SaveAnswer::Cancelled) return;
     {
         BusyCursor busy;
+        // The selection stays on the hotkey of the same identifier in the list read anew.
+        const THotZabro* selected = SelectedHotKey();
+        const int32_t selectedID = selected ? selected->ID : -1;
+        LBListe->selectionModel()->clear();
         UnregisterAllHotKeys();
         try {
             LoadHotKeyFile();
         } catch (...) {
             // The list in memory is unchanged: keep its hotkeys working, and its changes marked.
             RegisterAllHotKeys();
+            SelectHotKey(selected);
             if (answer == SaveAnswer::Dropped) Modified = true;
             throw;
         }
-        RegisterAllHotKeys();
+        // The rows first: the registration marks them, and the old records are gone.
         RefreshHotKeyList();
+        RegisterAllHotKeys();
+        const THotZabro* again = nullptr;
+        for (int32_t i = 0; i < HotKeyFile->HotKeyList->Count() && !again && selectedID >= 0; ++i)
+            if (HotKeyFile->HotKeyAt(i)->ID == selectedID) again = HotKeyFile->HotKeyAt(i);
+        SelectHotKey(again);
     }
     Modified = HotKeyFileChangedByLoad();
 }
@@ -473,7 +535,7 @@ void TFormMain::RestoreUnsavedChanges() {
 
 // --- tray ---
 
-void TFormMain::PPCUserClick(QAction* item) { HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, *item); }
+void TFormMain::PPCUserClick(int32_t tag) { HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, tag); }
 
 void TFormMain::PPCRestoreClick() { RestoreApplication(); }
 

@@ -15,14 +15,14 @@ class HotKeyDispatch;
 class StartFailures;
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QListView;
+class HotKeyListModel;
 class QMenu;
 class QPushButton;
 class QTimer;
 class TrayHostWatch;
 class TFormInfo;
 class THotZabro;
-class TReferenceList;
 
 class TFormMain : public TQuelmForm {
     Q_OBJECT
@@ -72,7 +72,8 @@ public:
     void BtnSaveAsClick();
     void BtnReloadClick();
     void BtnQuitClick();
-    void PPCUserClick(QAction* item);
+    // A hotkey's item in the tray menu; tag: the item's tag, the hotkey's ID.
+    void PPCUserClick(int32_t tag);
     void PPCRestoreClick();
     void PPCCloseClick();
     void TrayIcon1Click();
@@ -98,7 +99,7 @@ public:
     QLabel* Label6 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QListWidget* LBListe = nullptr;
+    QListView* LBListe = nullptr;  // shows HotKeyRows
     QPushButton* BtnNew = nullptr;
     QPushButton* BtnEdit = nullptr;
     QPushButton* BtnDelete = nullptr;
@@ -121,7 +122,8 @@ public:
     QSystemTrayIcon* TrayIcon1 = nullptr;
 
     HotKeyRegistrar& Registrar() { return *HotKeys; }
-    TReferenceList& References() { return *ReferenceList; }
+    HotKeyListModel& Rows() { return *HotKeyRows; }
+    HotKeyDispatch& Registrations() { return *Dispatch; }
 
     // The main window has no cancel button: Escape does nothing.
     void reject() override {}
@@ -150,8 +152,12 @@ private:
     void MoveToTray();
     void OpenPopupMenu();
 
+    // The selected row's hotkey, or null.
+    THotZabro* SelectedHotKey() const;
+    void SelectHotKey(const THotZabro* hotkey);
+
     std::unique_ptr<HotKeyRegistrar> HotKeys;
-    std::unique_ptr<TReferenceList> ReferenceList;
+    HotKeyListModel* HotKeyRows = nullptr;  // the list's rows; owned by the window
     TFormInfo* FormInfo = nullptr;
     QTimer* TrayClickTimer = nullptr;
     std::unique_ptr<TrayHostWatch> TrayHost;
@@ -162,4 +168,6 @@ private:
     bool FirstShown = false;
     bool StartActivated = false;  // the first activation, which minimises with the option, ran
     bool InTray = false;
+    bool InPass = false;  // a registration pass runs: marks are shown once it ends
+    bool MarksDirty = false;
 };

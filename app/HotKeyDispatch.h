@@ -3,44 +3,120 @@
 // atom) and its combination registered under it, a press starts every hotkey registered under
 // the pressed identifier, and the tray menu holds one item per hotkey. Needs no window: the
 // menu is any menu, so tests drive it directly.
-#include <QHash>
+//
+// Work is done only for what changed: a registration pass that finds a hotkey's combination as
+// it was does nothing for it, and a hotkey whose combination another hotkey of the list holds
+// waits on that holder (a map from combination to holder) instead of asking the system again.
+// The menu's hotkey items are the rows of one list at the end of the menu (TrayHotKeyList),
+// laid out when the menu is first about to show and then kept in step one by one.
+#include "app/TrayHotKeyList.h"
+#include "hotkeys/ShortCut.h"
+
+#include <QMetaObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class HotKeyRegistrar;
-class QAction;
 class QMenu;
+class QWidgetAction;
 class THotZabro;
 class TIDList;
 
 class HotKeyDispatch {
 public:
-    // itemTriggered runs when the user picks a hotkey's item in the menu.
-    HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(QAction*)> itemTriggered);
+    // Why a hotkey's combination does not work.
+    enum class Failure : uint8_t {
+        None,              // registered, or there is no combination to register
+        NoIdentifier,      // the atom table is full
+        TakenByHotKey,     // another hotkey of the list holds the combination
+        TakenElsewhere,    // another program holds it
+        KeyNotOnKeyboard,  // no key of the keyboard gives it
+        Unavailable,       // no system-wide hotkeys in this session
+    };
 
-    // A new identifier for the hotkey, then ApplyHotKeyEntry.
+    // itemTriggered runs with the item's tag (the hotkey's ID) when the user picks a hotkey's
+    // item in the menu. The items go at the end of menu.
+    HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::function<void(int32_t tag)> itemTriggered);
+    ~HotKeyDispatch();
+    HotKeyDispatch(const HotKeyDispatch&) = delete;
+    HotKeyDispatch& operator=(const HotKeyDispatch&) = delete;
+
+    // An identifier for the hotkey (kept while it stays registered), then ApplyHotKeyEntry.
     void RegisterHotKeyEntry(THotZabro& hotkey);
     // Registers the hotkey's current combination under its identifier and names its menu item.
     void ApplyHotKeyEntry(THotZabro& hotkey);
     // The menu item, the registration and the identifier go.
     void UnregisterHotKeyEntry(THotZabro& hotkey);
+    // Leaves every hotkey of list registered with its current combination (those that lost it
+    // to another hotkey that has let it go get it now) and the others unregistered.
     void RegisterAllHotKeys(TIDList& list);
     void UnregisterAllHotKeys(TIDList& list);
 
     // The system's hotkey message: starts every hotkey of list registered under id.
     static void WMHotKey(TIDList& list, int id);
-    // Starts every hotkey of list whose identifier the menu item carries.
-    static void StartMenuItem(TIDList& list, const QAction& item);
+    // Starts every hotkey of list whose ID is the menu item's tag.
+    static void StartMenuItem(TIDList& list, int32_t tag);
 
-    // The hotkey's menu item, or null.
-    QAction* MenuItemOf(int32_t id) const { return MenuItems.value(id, nullptr); }
+    // The menu's hotkey items, in menu order (laid out first if they are due).
+    const TrayHotKeyModel& MenuItems();
+    // What a click on the item in row does.
+    void PickMenuItem(int row);
+    // Lays out the menu's hotkey items if they are due; runs as the menu is about to show.
+    void PrepareMenu();
+
+    Failure FailureOf(const THotZabro& hotkey) const;
+    // The failure in words for the user; empty for Failure::None.
+    static QString FailureText(Failure failure);
+    // Called when a hotkey's failure changes.
+    std::function<void(const THotZabro&)> FailureChanged;
 
 private:
+    struct Entry {
+        THotZabro* Record;  // null once removed; never read for a hotkey that left the list
+        int32_t ID;
+        uint16_t Atom;
+        TShortCut ShortCut;  // the combination last registered (or tried)
+        Failure State;
+        bool Holds;  // the registrar holds the combination for this hotkey
+    };
+
+    Entry* EntryOf(const THotZabro& hotkey);
+    Entry& AddEntry(THotZabro& hotkey);
+    void Register(Entry& entry);
+    void Release(Entry& entry);
+    void SetState(Entry& entry, Failure state);
+    void Drop(Entry& entry);
+    void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
+    void Reconcile(TIDList& list);
+    void Compact();
+    void AddMenuItem(const Entry& entry);
+    void RemoveMenuItem(const THotZabro& hotkey);
+    void MenuRowsChanged();
+
     HotKeyRegistrar& Registrar;
     QMenu& Menu;
-    std::function<void(QAction*)> ItemTriggered;
-    // By the hotkey's tag: at most one item per tag, and a registration pass must not walk the
-    // menu for each hotkey.
-    QHash<int32_t, QAction*> MenuItems;
+    std::function<void(int32_t tag)> ItemTriggered;
+
+    std::vector<Entry> Entries;  // in the order of registering: the menu's order
+    std::unordered_map<const THotZabro*, uint32_t> Index;
+    size_t Removed = 0;
+    // Combination (modifiers << 16 | key) → the hotkey holding it; identifier → the same.
+    std::unordered_map<uint32_t, const THotZabro*> Holders;
+    std::unordered_map<uint16_t, const THotZabro*> AtomHolders;
+    // A holder let its combination go: the hotkeys waiting for one look at the next pass.
+    bool ReleasedSincePass = false;
+    bool RetryWaiting = true;
+    bool AtomsFull = false;  // the atom table refused an identifier in this pass
+
+    TrayHotKeyModel MenuRows;
+    QWidgetAction* MenuList = nullptr;   // owned by the menu
+    TrayHotKeyView* MenuView = nullptr;  // owned by MenuList
+    QMetaObject::Connection AboutToShow;
+    bool MenuBuilt = false;
+    bool MenuStale = false;  // the items no longer follow Entries: laid anew at the next showing
 };

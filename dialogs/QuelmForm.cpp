@@ -120,6 +120,9 @@ bool TQuelmForm::GetSelectedIndex(QWidget* control, int& index) {
         // The current row counts only while it is selected (Ctrl+click can deselect it).
         QListWidgetItem* item = list->currentItem();
         index = item && item->isSelected() ? list->currentRow() : -1;
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+        const QModelIndex current = view->currentIndex();
+        index = current.isValid() && view->selectionModel()->isSelected(current) ? current.row() : -1;
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         index = combo->currentIndex();
     }

@@ -14,6 +14,13 @@ constexpr unsigned MOD_CONTROL = 2;
 constexpr unsigned MOD_SHIFT = 4;
 constexpr unsigned MOD_WIN = 8;
 
+// Why the last RegisterHotKey failed.
+enum class RegistrationFailure {
+    TakenElsewhere,    // another program (or another identifier of ours) holds the combination
+    KeyNotOnKeyboard,  // no key of the current keyboard mapping gives the key
+    Unavailable,       // this session has no system-wide hotkeys
+};
+
 class HotKeyRegistrar {
 public:
     virtual ~HotKeyRegistrar() = default;
@@ -21,6 +28,8 @@ public:
     // modifiers: MOD_* bits; key: a Windows virtual-key code. Key 0 never registers.
     virtual bool RegisterHotKey(int id, unsigned modifiers, unsigned key) = 0;
     virtual bool UnregisterHotKey(int id) = 0;
+    // Meaningful right after a RegisterHotKey that returned false.
+    virtual RegistrationFailure LastFailure() const { return RegistrationFailure::TakenElsewhere; }
 
     // What a desktop shows about the hotkey of an identifier in its own shortcut settings:
     // the hotkey's number (its ID) and its name (UTF-8). Given before RegisterHotKey; only the

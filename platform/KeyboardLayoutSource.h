@@ -5,3 +5,5 @@ struct xcb_connection_t;
 
 using KeyboardLayoutConnection = xcb_connection_t* (*)();
 void SetKeyboardLayoutConnection(KeyboardLayoutConnection connection);
+// The keyboard mapping changed: the names are read from the server again.
+void KeyboardLayoutChanged();

@@ -1,5 +1,6 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
+#include "platform/KeyboardLayoutSource.h"
 #include "platform/x11/X11Keymap.h"
 #include "platform/x11/XcbReply.h"
 
@@ -194,6 +195,7 @@ void X11HotKeyRegistrar::UngrabAll(Entry& entry) {
 }
 
 bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
+    LastFailureReason = Connected() ? RegistrationFailure::KeyNotOnKeyboard : RegistrationFailure::Unavailable;
     // A Super key is a modifier: on its own it is never a hotkey.
     if (!Connected() || key == 0 || key > 0xFF || key == VkLeftSuper || key == VkRightSuper ||
         (modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN)))
@@ -212,7 +214,9 @@ bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key
     entry.Modifiers = modifiers;
     entry.Key = key;
     ComputeKeys(entry);
-    if (entry.Keycodes.empty() || ConflictsWithOthers(id, entry) || !GrabAll(entry)) return false;
+    if (entry.Keycodes.empty()) return false;
+    LastFailureReason = RegistrationFailure::TakenElsewhere;
+    if (ConflictsWithOthers(id, entry) || !GrabAll(entry)) return false;
     Entries.emplace(id, std::move(entry));
     return true;
 }
@@ -231,6 +235,8 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
 
 void X11HotKeyRegistrar::Remap() {
     Keymap = std::make_unique<X11Keymap>(XkbEvent ? X11Keymap::FromXkb(Connection) : X11Keymap(Connection));
+    // The key names are read anew too.
+    KeyboardLayoutChanged();
     LockMasks[0] = XCB_MOD_MASK_LOCK;
     LockMasks[1] = Keymap->NumLockMask();
     LockMasks[2] = Keymap->ScrollLockMask();

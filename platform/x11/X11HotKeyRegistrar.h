@@ -28,6 +28,7 @@ public:
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
+    RegistrationFailure LastFailure() const override { return LastFailureReason; }
 
     // False when no X server could be reached (every registration then fails).
     bool Connected() const;
@@ -71,6 +72,7 @@ private:
     uint8_t XinputOpcode = 0;  // 0: no raw key events, so releases are unknown and every press counts
     uint8_t XkbEvent = 0;      // the first event code of XKB; 0 without it
     bool DrainScheduled = false;
+    RegistrationFailure LastFailureReason = RegistrationFailure::TakenElsewhere;
     std::unique_ptr<QObject> Context;
     std::unique_ptr<QSocketNotifier> Notifier;
     std::unique_ptr<QObject> PopupFilter;

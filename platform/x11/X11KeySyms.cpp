@@ -3,6 +3,8 @@
 
 #include <X11/keysym.h>
 
+#include <unordered_map>
+
 namespace {
 
 struct KeysymVk {
@@ -48,9 +50,14 @@ unsigned VirtualKeyFromKeysym(uint32_t keysym) {
     if (keysym >= XK_0 && keysym <= XK_9) return keysym;
     if (keysym >= XK_F1 && keysym <= XK_F24) return 0x70 + (keysym - XK_F1);
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return 0x60 + (keysym - XK_KP_0);
-    for (const auto& row : NamedKeys)
-        if (row.Keysym == keysym) return row.Vk;
-    return 0;
+    // Asked for every keycode of a keymap: a map, not a walk through the table.
+    static const std::unordered_map<uint32_t, unsigned> byKeysym = [] {
+        std::unordered_map<uint32_t, unsigned> map;
+        for (const auto& row : NamedKeys) map.emplace(row.Keysym, row.Vk);  // the first row wins
+        return map;
+    }();
+    const auto found = byKeysym.find(keysym);
+    return found == byKeysym.end() ? 0 : found->second;
 }
 
 uint32_t KeysymFromVirtualKey(unsigned vk) {

@@ -108,9 +108,15 @@ std::vector<xcb_keycode_t> X11Keymap::KeycodesOf(unsigned vk) const {
     std::vector<xcb_keycode_t> found;
     if (PerKeycode == 0 || vk == 0) return found;
     const int keycodes = int(Keysyms.size()) / PerKeycode;
-    for (int i = 0; i < keycodes; ++i)
-        if (VirtualKeyOf(xcb_keycode_t(MinKeycode + i)) == vk) found.push_back(xcb_keycode_t(MinKeycode + i));
-    if (!found.empty()) return found;
+    // Every registration asks for the keycodes of its key: the whole map is looked through once.
+    if (ByVirtualKey.empty()) {
+        ByVirtualKey.resize(256);
+        for (int i = 0; i < keycodes; ++i) {
+            const auto keycode = xcb_keycode_t(MinKeycode + i);
+            if (const unsigned key = VirtualKeyOf(keycode); key > 0 && key < 256) ByVirtualKey[key].push_back(keycode);
+        }
+    }
+    if (vk < ByVirtualKey.size() && !ByVirtualKey[vk].empty()) return ByVirtualKey[vk];
     const uint32_t keysym = KeysymFromVirtualKey(vk);
     if (keysym == 0) return found;
     for (int i = 0; i < keycodes; ++i)

@@ -43,6 +43,8 @@ private:
     int PerKeycode = 0;
     std::vector<uint32_t> Keysyms;
     std::vector<std::vector<xcb_keycode_t>> Modifiers;  // 8 rows: Shift, Lock, Control, Mod1..Mod5
+    // 256 rows: the keycodes of each virtual key, found at the first question.
+    mutable std::vector<std::vector<xcb_keycode_t>> ByVirtualKey;
 };
 
 // Qt's own X connection when Qt runs on xcb, else nullptr.

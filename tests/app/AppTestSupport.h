@@ -3,6 +3,7 @@
 // in a temporary folder, the in-memory registrar, and message boxes, file dialogs and process
 // starts answered or recorded through their hooks.
 #include "app/FormMain.h"
+#include "app/HotKeyDispatch.h"
 #include "datetime/DateTime.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
@@ -18,13 +19,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -162,24 +165,36 @@ protected:
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
 
+    int RowCount() const { return Form->LBListe->model()->rowCount(); }
+    std::string Line(int row) const { return ToCp1252(Form->LBListe->model()->index(row, 0).data().toString()); }
     std::vector<std::string> ListLines() const {
         std::vector<std::string> lines;
-        for (int i = 0; i < Form->LBListe->count(); ++i) lines.push_back(ToCp1252(Form->LBListe->item(i)->text()));
+        for (int i = 0; i < RowCount(); ++i) lines.push_back(Line(i));
         return lines;
     }
+    // The selected row, -1 for none.
+    int CurrentRow() const {
+        const QModelIndex current = Form->LBListe->currentIndex();
+        return current.isValid() && Form->LBListe->selectionModel()->isSelected(current) ? current.row() : -1;
+    }
+    std::string SelectedLine() const { return CurrentRow() < 0 ? "(none)" : Line(CurrentRow()); }
 
-    // The captions of the tray menu's hotkey items, in menu order.
+    // The captions of the tray menu's hotkey items, in menu order, as the menu shows them.
     std::vector<std::string> MenuHotKeys() const {
+        emit Form->PopupMenu1->aboutToShow();
+        const TrayHotKeyModel& items = Form->Registrations().MenuItems();
         std::vector<std::string> names;
-        for (QAction* item : Form->PopupMenu1->actions())
-            if (item->data().toInt() >= 0) names.push_back(ToCp1252(item->text()));
+        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
         return names;
     }
 
-    QAction* MenuItem(const std::string& name) const {
-        for (QAction* item : Form->PopupMenu1->actions())
-            if (item->data().toInt() >= 0 && ToCp1252(item->text()) == name) return item;
-        return nullptr;
+    // Clicks the tray menu's item of that caption; false when there is none.
+    bool PickMenuItem(const std::string& name) const {
+        const std::vector<std::string> names = MenuHotKeys();
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found == names.end()) return false;
+        Form->Registrations().PickMenuItem(int(found - names.begin()));
+        return true;
     }
 
     // The combination held for a hotkey, through the identifier it registered under.
@@ -202,7 +217,10 @@ protected:
         timer->start();
     }
 
-    void Select(int row) { Form->LBListe->setCurrentRow(row); }
+    void Select(int row) {
+        Form->LBListe->selectionModel()->setCurrentIndex(Form->LBListe->model()->index(row, 0),
+                                                         QItemSelectionModel::ClearAndSelect);
+    }
 
     QTemporaryDir Dir;
     std::unique_ptr<QObject> Helpers = std::make_unique<QObject>();

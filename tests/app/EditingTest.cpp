@@ -5,6 +5,9 @@
 #include "dialogs/FormHotKeyDefine.h"
 #include "platform/GlobalAtoms.h"
 
+#include <QIcon>
+#include <QSignalSpy>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -46,6 +49,10 @@ protected:
         Select(row);
         Answer(definition);
         Form->BtnEdit->click();
+    }
+
+    QString MarkOf(const std::string& name) const {
+        return Form->LBListe->model()->index(RowOf(name), 0).data(Qt::ToolTipRole).toString();
     }
 
     int RowOf(const std::string& name) const {
@@ -160,6 +167,10 @@ TEST_F(EditingTest, SharedCombinationPassesOnAtTheNextRegistrationPass) {
     StartForm();
     EXPECT_EQ(HeldBy(*HotKeyNamed("low")), std::make_pair(CtrlAlt, 0x41u));
     EXPECT_EQ(HeldBy(high), std::nullopt);
+    // The row of the one that lost says so; its text stays.
+    EXPECT_EQ(Line(RowOf("high")), "high (Strg+Alt+A)");
+    EXPECT_TRUE(MarkOf("high").contains(QStringLiteral("another hotkey")));
+    EXPECT_TRUE(MarkOf("low").isEmpty());
 
     Select(RowOf("low"));
     Answers = {IDYES};
@@ -167,10 +178,74 @@ TEST_F(EditingTest, SharedCombinationPassesOnAtTheNextRegistrationPass) {
     EXPECT_EQ(HeldBy(high), std::nullopt);
     EXPECT_FALSE(PressRuns(CtrlAlt, 'A'));
 
+    QSignalSpy changed(Form->LBListe->model(), &QAbstractItemModel::dataChanged);
     Form->FormActivate();
     EXPECT_EQ(HeldBy(high), std::make_pair(CtrlAlt, 0x41u));
     EXPECT_TRUE(PressRuns(CtrlAlt, 'A'));
     EXPECT_EQ(Starts.back(), SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(MarkOf("high").isEmpty());
+    EXPECT_FALSE(changed.isEmpty());  // the view is told, so the icon goes from the screen
+}
+
+// The mark follows every pass: a combination another program holds is marked until that
+// program lets it go; one that the edit dialog gives a free combination loses its mark at once.
+TEST_F(EditingTest, RowsMarkCombinationsHeldElsewhereUntilTheyWork) {
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    AddHotKey("Calc", 0xC043);
+    AddHotKey("Editor", 0xC045);
+    StartForm();
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Calc (Strg+Alt+C)", "Editor (Strg+Alt+E)"}));
+    EXPECT_TRUE(MarkOf("Calc").contains(QStringLiteral("another program")));
+    EXPECT_FALSE(Form->LBListe->model()->index(RowOf("Calc"), 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(Form->LBListe->model()->index(RowOf("Editor"), 0).data(Qt::DecorationRole).isNull());
+
+    MemoryHotKeyRegistrar::ReleaseAllOtherPrograms();
+    Form->FormActivate();
+    EXPECT_TRUE(MarkOf("Calc").isEmpty());
+
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'D');
+    Edit(RowOf("Editor"), {std::nullopt, 'D', {}, true});
+    EXPECT_TRUE(MarkOf("Editor").contains(QStringLiteral("another program")));
+    Edit(RowOf("Editor"), {std::nullopt, 'F', {}, true});
+    EXPECT_TRUE(MarkOf("Editor").isEmpty());
+}
+
+// The selection stays on the hotkey the user picked, wherever a rename sorts it, so the next
+// Delete removes that one; a new hotkey is selected.
+TEST_F(EditingTest, SelectionFollowsTheHotKeyAndANewOneIsSelected) {
+    AddHotKey("Alpha", CtrlAltA);
+    AddHotKey("Bravo", CtrlAltB);
+    StartForm();
+    Edit(RowOf("Alpha"), {"Zulu", std::nullopt, {}, true});
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Bravo (Strg+Alt+B)", "Zulu (Strg+Alt+A)"}));
+    EXPECT_EQ(SelectedLine(), "Zulu (Strg+Alt+A)");
+    Answers = {IDYES};
+    Form->BtnDelete->click();
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"Bravo (Strg+Alt+B)"});
+    EXPECT_EQ(SelectedLine(), "(none)");
+
+    New({"Able", 'C', {}});
+    EXPECT_EQ(SelectedLine(), "Able (Strg+Alt+C)");
+    New({"Charlie", 'D', {}});
+    EXPECT_EQ(SelectedLine(), "Charlie (Strg+Alt+D)");
+}
+
+// Two hotkeys with one identifier (a list may hold them): Delete removes the selected row's
+// own hotkey, and the other keeps working.
+TEST_F(EditingTest, DeleteRemovesTheSelectedRowsOwnHotKey) {
+    THotZabro& first = AddHotKey("Echo", 0xC045, {0});
+    THotZabro& second = AddHotKey("Delta", 0xC044, {1});
+    second.ID = first.ID;
+    StartForm();
+    Select(RowOf("Delta"));
+    Answers = {IDYES};
+    Form->BtnDelete->click();
+    EXPECT_EQ(ListLines(), std::vector<std::string>{"Echo (Strg+Alt+E)"});
+    ASSERT_EQ(HotKeyFile->HotKeyList->Count(), 1);
+    EXPECT_EQ(HotKeyFile->HotKeyAt(0)->Name, "Echo");
+    Form->FormActivate();
+    EXPECT_EQ(HeldBy(*HotKeyNamed("Echo")), std::make_pair(CtrlAlt, 0x45u));
+    EXPECT_TRUE(PressRuns(CtrlAlt, 'E'));
 }
 
 TEST_F(EditingTest, HotKeyWithoutKeyIsInTheMenuButNotRegistered) {
@@ -178,8 +253,7 @@ TEST_F(EditingTest, HotKeyWithoutKeyIsInTheMenuButNotRegistered) {
     StartForm();
     EXPECT_NE(hotkey.Atom, 0);
     EXPECT_EQ(HeldBy(hotkey), std::nullopt);
-    ASSERT_NE(MenuItem("menu only"), nullptr);
-    MenuItem("menu only")->trigger();
+    ASSERT_TRUE(PickMenuItem("menu only"));
     EXPECT_EQ(Starts, std::vector<unsigned>{SW_SHOWNA});
 }
 
@@ -193,12 +267,12 @@ TEST_F(EditingTest, DeleteAsksWithNoAsDefaultAndRemovesOnlyOnYes) {
     EXPECT_EQ(Messages[0].Caption, "Erase Data");
     EXPECT_EQ(Messages[0].Text, "Click Yes to delete or No to cancel");
     EXPECT_EQ(Messages[0].Style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    EXPECT_EQ(Form->LBListe->count(), 1);
+    EXPECT_EQ(RowCount(), 1);
     EXPECT_FALSE(Form->Modified);
 
     Answers = {IDYES};
     Form->BtnDelete->click();
-    EXPECT_EQ(Form->LBListe->count(), 0);
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_TRUE(Form->Modified);
     EXPECT_TRUE(MenuHotKeys().empty());
     // Its combination is free at once for everybody else.
@@ -227,7 +301,7 @@ TEST_F(EditingTest, DoubleClickOnALineEdits) {
     AddHotKey("h", CtrlAltA);
     StartForm();
     Answer({"renamed", std::nullopt, {}, true});
-    const QRect line = Form->LBListe->visualItemRect(Form->LBListe->item(0));
+    const QRect line = Form->LBListe->visualRect(Form->LBListe->model()->index(0, 0));
     QTest::mouseClick(Form->LBListe->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(Form->LBListe->viewport(), Qt::LeftButton, {}, line.center());
     EXPECT_EQ(ListLines(), std::vector<std::string>{"renamed (Strg+Alt+A)"});

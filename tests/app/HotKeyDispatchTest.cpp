@@ -1,22 +1,42 @@
 // The registration pass, the press dispatch and the tray items, without a main window.
 #include "app/HotKeyDispatch.h"
 #include "hotkeys/ShortCut.h"
+#include "platform/GlobalAtoms.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QMenu>
 
 namespace {
 
+// Counts what reaches the system.
+class CountingRegistrar : public MemoryHotKeyRegistrar {
+public:
+    bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override {
+        ++Calls;
+        return MemoryHotKeyRegistrar::RegisterHotKey(id, modifiers, key);
+    }
+    bool UnregisterHotKey(int id) override {
+        ++Calls;
+        return MemoryHotKeyRegistrar::UnregisterHotKey(id);
+    }
+    bool SystemWide() const override { return Wide; }
+    int Calls = 0;
+    bool Wide = true;
+};
+
+using Failure = HotKeyDispatch::Failure;
+
 class HotKeyDispatchTest : public AppTest {
 protected:
-    MemoryHotKeyRegistrar Registrar;
+    CountingRegistrar Registrar;
     QMenu Menu;
-    std::vector<QAction*> Triggered;
-    HotKeyDispatch Dispatch{Registrar, Menu, [this](QAction* item) { Triggered.push_back(item); }};
+    std::vector<int32_t> Triggered;
+    HotKeyDispatch Dispatch{Registrar, Menu, [this](int32_t tag) { Triggered.push_back(tag); }};
 
-    std::vector<std::string> ItemNames() const {
+    std::vector<std::string> ItemNames() {
+        const TrayHotKeyModel& items = Dispatch.MenuItems();
         std::vector<std::string> names;
-        for (QAction* item : Menu.actions()) names.push_back(ToCp1252(item->text()));
+        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
         return names;
     }
 };
@@ -31,19 +51,97 @@ TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) 
     EXPECT_EQ(Registrar.CombinationOf(notes.Atom), std::make_pair(unsigned(MOD_SHIFT), unsigned('N')));
     EXPECT_EQ(Registrar.Count(), 2);
     // The '&' stays a character, not a mnemonic.
-    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes && more"}));
+    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes & more"}));
 
-    Dispatch.MenuItemOf(notes.ID)->trigger();
-    ASSERT_EQ(Triggered.size(), 1u);
-    EXPECT_EQ(Triggered[0], Dispatch.MenuItemOf(notes.ID));
+    Dispatch.PickMenuItem(1);
+    EXPECT_EQ(Triggered, std::vector<int32_t>{notes.ID});
 
     Dispatch.UnregisterHotKeyEntry(editor);
-    EXPECT_EQ(Dispatch.MenuItemOf(editor.ID), nullptr);
     EXPECT_EQ(Registrar.CombinationOf(editor.Atom), std::nullopt);
-    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Notes && more"}));
+    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Notes & more"}));
     Dispatch.UnregisterAllHotKeys(*HotKeyFile->HotKeyList);
     EXPECT_EQ(Registrar.Count(), 0);
-    EXPECT_TRUE(Menu.actions().isEmpty());
+    EXPECT_TRUE(ItemNames().empty());
+}
+
+// A pass asks the system only about what changed; a hotkey whose combination another hotkey
+// of the list holds waits for it and gets it at the first pass after the holder let it go.
+TEST_F(HotKeyDispatchTest, APassDoesNothingForUnchangedHotKeysAndHandsOnAFreedCombination) {
+    THotZabro& holder = AddHotKey("Holder", CtrlAltA);
+    THotZabro& waiting = AddHotKey("Waiting", CtrlAltA);
+    AddHotKey("Other", CtrlAltB);
+    TIDList& list = *HotKeyFile->HotKeyList;
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.CombinationOf(holder.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    EXPECT_EQ(Registrar.CombinationOf(waiting.Atom), std::nullopt);
+    EXPECT_EQ(Dispatch.FailureOf(holder), Failure::None);
+    EXPECT_EQ(Dispatch.FailureOf(waiting), Failure::TakenByHotKey);
+
+    Registrar.Calls = 0;
+    for (int pass = 0; pass < 3; ++pass) Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.Calls, 0);
+
+    Dispatch.UnregisterHotKeyEntry(holder);
+    list.Remove(&holder);
+    EXPECT_EQ(Registrar.CombinationOf(waiting.Atom), std::nullopt);  // not before the next pass
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.CombinationOf(waiting.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    EXPECT_EQ(Dispatch.FailureOf(waiting), Failure::None);
+
+    // A changed combination: the old one is let go, the new one is held by Other.
+    waiting.ShortCut = CtrlAltB;
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(waiting), Failure::TakenByHotKey);
+    MemoryHotKeyRegistrar elsewhere;
+    EXPECT_TRUE(elsewhere.RegisterHotKey(1, CtrlAlt, 'A'));
+}
+
+TEST_F(HotKeyDispatchTest, EachFailureHasItsReasonAndAFreedCombinationIsTakenAtTheNextPass) {
+    THotZabro& elsewhere = AddHotKey("Elsewhere", MakeShortCut('C', ssCtrl | ssAlt));
+    THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", MakeShortCut('C', ssCtrl | ssAlt));
+    THotZabro& none = AddHotKey("No combination", 0);
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    TIDList& list = *HotKeyFile->HotKeyList;
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::TakenElsewhere);
+    EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenElsewhere);
+    EXPECT_EQ(Dispatch.FailureOf(none), Failure::None);
+    EXPECT_FALSE(HotKeyDispatch::FailureText(Failure::TakenElsewhere).isEmpty());
+
+    // One try per combination and pass; the first in list order takes it once it is free.
+    Registrar.Calls = 0;
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.Calls, 1);
+    MemoryHotKeyRegistrar::ReleaseAllOtherPrograms();
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::None);
+    EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenByHotKey);
+    EXPECT_EQ(Registrar.CombinationOf(elsewhere.Atom), std::make_pair(CtrlAlt, unsigned('C')));
+    Dispatch.UnregisterAllHotKeys(list);
+
+    // A session without system-wide hotkeys.
+    Registrar.Wide = false;
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::Unavailable);
+    EXPECT_EQ(Dispatch.FailureOf(none), Failure::None);
+    Dispatch.UnregisterAllHotKeys(list);
+    Registrar.Wide = true;
+
+    // A full atom table: no identifier to register under, tried again at each pass. (An
+    // identifier no other test has used, whose atom name is not in the table yet.)
+    elsewhere.ID = 987654;
+    std::vector<uint16_t> taken;
+    for (int i = 0;; ++i) {
+        const uint16_t atom = GlobalAddAtomA("filler" + std::to_string(i));
+        if (atom == 0) break;
+        taken.push_back(atom);
+    }
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::NoIdentifier);
+    for (uint16_t atom : taken) GlobalDeleteAtom(atom);
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_NE(Dispatch.FailureOf(elsewhere), Failure::NoIdentifier);
+    EXPECT_NE(elsewhere.Atom, 0);
 }
 
 TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifier) {
@@ -60,9 +158,7 @@ TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifie
     EXPECT_EQ(Starts.size(), 1u);
 
     // The tray item starts its hotkey by its tag, registered or not.
-    QAction item;
-    item.setData(unregistered.ID);
-    HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, item);
+    HotKeyDispatch::StartMenuItem(*HotKeyFile->HotKeyList, unregistered.ID);
     EXPECT_EQ(Starts, (std::vector<unsigned>{ShowCodeForExecMode(1), ShowCodeForExecMode(2)}));
 }
 

@@ -23,7 +23,7 @@ std::vector<uint8_t> OneHotKeyFile(bool minimize = false) {
 
 TEST_F(AppTest, FirstStartWithoutFileShowsEmptyListAndQuitsWithoutQuestion) {
     StartForm();
-    EXPECT_EQ(Form->LBListe->count(), 0);
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_FALSE(Form->CBMinimize->isChecked());
     EXPECT_EQ(Form->LabCurrFileName->text(), QStringLiteral("KeyList.ZBR"));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zabro"));
@@ -224,9 +224,9 @@ TEST_F(AppTest, WithoutSystemWideHotKeysTheWindowSaysSo) {
     EXPECT_LT(form.LabNoHotKeys->geometry().bottom(), form.BtnNew->y());
 }
 
-// Lines are ordered by their text, not by the file; a refresh keeps the selected row number,
-// and selects nothing when the list got shorter than it.
-TEST_F(AppTest, ListIsOrderedByTextAndKeepsTheSelectedRow) {
+// Lines are ordered by their text, not by the file; a refresh keeps the selection on its
+// hotkey, wherever its row goes, and selects nothing once that hotkey has left the list.
+TEST_F(AppTest, ListIsOrderedByTextAndTheSelectionFollowsItsHotKey) {
     AddHotKey("b", CtrlAltB);
     AddHotKey("Editor", 0xC045);
     AddHotKey("a", 0);
@@ -236,14 +236,17 @@ TEST_F(AppTest, ListIsOrderedByTextAndKeepsTheSelectedRow) {
     Select(2);
     HotKeyFile->HotKeyList->FreeByID(HotKeyNamed("a")->ID);
     Form->RefreshHotKeyList();
-    EXPECT_EQ(Form->LBListe->count(), 2);
-    EXPECT_EQ(Form->LBListe->currentRow(), -1);
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"b (Strg+Alt+B)", "Editor (Strg+Alt+E)"}));
+    EXPECT_EQ(SelectedLine(), "Editor (Strg+Alt+E)");
 
-    Select(1);
     AddHotKey("0", 0);
     Form->RefreshHotKeyList();
-    EXPECT_EQ(Form->LBListe->currentRow(), 1);
-    EXPECT_EQ(ToCp1252(Form->LBListe->currentItem()->text()), "b (Strg+Alt+B)");
+    EXPECT_EQ(CurrentRow(), 2);
+    EXPECT_EQ(SelectedLine(), "Editor (Strg+Alt+E)");
+
+    HotKeyFile->HotKeyList->FreeByID(HotKeyNamed("Editor")->ID);
+    Form->RefreshHotKeyList();
+    EXPECT_EQ(CurrentRow(), -1);
 }
 
 // With the option set, the start minimises; a return from another form of the program, a

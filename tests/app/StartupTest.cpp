@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,7 +93,7 @@ TEST_F(StartupTest, StartsOnTheDefaultFileWithEnglishMessagesAndTheAboutWindow) 
     EXPECT_EQ(CurrentLanguage, langEnglish);
     zabro.MainForm()->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(zabro.MainForm()->LBListe->count(), 1);
+    EXPECT_EQ(zabro.MainForm()->LBListe->model()->rowCount(), 1);
     EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("KeyList.ZBR"));
     EXPECT_TRUE(Shown.empty());
 }
@@ -105,7 +105,7 @@ TEST_F(StartupTest, CommandLineFileIsLoadedFromTheProgramDirectory) {
     ASSERT_TRUE(zabro.Start("work"));
     zabro.MainForm()->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(zabro.MainForm()->LBListe->item(0)->text(), QStringLiteral("w ()"));
+    EXPECT_EQ(zabro.MainForm()->LBListe->model()->index(0, 0).data().toString(), QStringLiteral("w ()"));
     EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("work.zbr"));
 }
 
@@ -155,7 +155,7 @@ TEST_F(StartupTest, OtherStartShowsTheWindowAndOpensItsFileOnceNoDialogIsOpen) {
     EXPECT_TRUE(waited);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Save changes?");
-    EXPECT_EQ(form.LBListe->item(0)->text(), QStringLiteral("w ()"));
+    EXPECT_EQ(form.LBListe->model()->index(0, 0).data().toString(), QStringLiteral("w ()"));
 }
 
 // A default or command-line file that fails to load: the error box, no window, and every

@@ -9,16 +9,22 @@
 TEST_F(AppTest, MenuHasTheFixedItemsFirst) {
     StartForm();
     const QList<QAction*> items = Form->PopupMenu1->actions();
-    ASSERT_EQ(items.size(), 4);
+    // The fixed items, then the list of the hotkeys' items (hidden while there is none).
+    ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Hide"));
     EXPECT_EQ(items[1]->text(), QStringLiteral("&Restore"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("&Close"));
     EXPECT_TRUE(items[3]->isSeparator());
-    for (QAction* item : items) EXPECT_EQ(item->data().toInt(), -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(items[i]->data().toInt(), -1);
+    EXPECT_FALSE(items[4]->isVisible());
     EXPECT_EQ(Form->PopupMenu1->defaultAction(), Form->PPCRestore);
     EXPECT_TRUE(Form->PPCRestore->font().bold());
     EXPECT_EQ(Form->TrayIcon1->toolTip(), QStringLiteral("Zabro"));
     EXPECT_FALSE(Form->TrayIcon1->isVisible());
+    // With no hotkey the separator is the last item, and still shown.
+    Form->PopupMenu1->popup(QPoint(10, 10));
+    EXPECT_GT(Form->PopupMenu1->actionGeometry(Form->N3).height(), 0);
+    Form->PopupMenu1->hide();
 }
 
 // Items are made in list order at the first pass, a new one comes last, a rename keeps its
@@ -60,9 +66,34 @@ TEST_F(AppTest, MenuItemLaunchesAHotKeyWhoseCombinationIsHeldElsewhere) {
     THotZabro& hotkey = AddHotKey("busy", CtrlAltA, {4, 0});
     StartForm();
     EXPECT_EQ(HeldBy(hotkey), std::nullopt);
-    ASSERT_NE(MenuItem("busy"), nullptr);
-    MenuItem("busy")->trigger();
+    ASSERT_TRUE(PickMenuItem("busy"));
     EXPECT_EQ(Starts, (std::vector<unsigned>{SW_SHOWMINNOACTIVE, SW_SHOWNORMAL}));
+}
+
+// The hotkeys' items as the user reaches them: a click on a row, or Enter on the row the
+// arrow keys went to, starts that hotkey and closes the menu.
+TEST_F(AppTest, MenuRowsAreClickedAndChosenWithTheKeyboard) {
+    AddHotKey("first", CtrlAltA, {1});
+    AddHotKey("second", CtrlAltB, {2});
+    StartForm();
+    QMenu& menu = *Form->PopupMenu1;
+    auto* rows = menu.findChild<TrayHotKeyView*>();
+    ASSERT_NE(rows, nullptr);
+
+    menu.popup(QPoint(10, 10));
+    Pump();
+    EXPECT_GT(menu.actionGeometry(menu.actions().last()).height(), 2 * TrayHotKeyView::RowHeight - 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
+    EXPECT_EQ(Starts, std::vector<unsigned>{ShowCodeForExecMode(2)});
+    EXPECT_FALSE(menu.isVisible());
+
+    menu.popup(QPoint(10, 10));
+    Pump();
+    rows->setFocus();
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    QTest::keyClick(rows, Qt::Key_Return);
+    EXPECT_EQ(Starts, (std::vector<unsigned>{ShowCodeForExecMode(2), ShowCodeForExecMode(1)}));
+    EXPECT_FALSE(menu.isVisible());
 }
 
 // A single click opens the menu once the double-click interval has passed; a double click

@@ -1,6 +1,8 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
 #include "X11TestServer.h"
+#include "platform/KeyNames.h"
+#include "platform/KeyboardLayoutSource.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "platform/x11/X11Keymap.h"
 
@@ -18,6 +20,8 @@ namespace {
 constexpr int Sentinel = 999;
 constexpr unsigned CtrlAlt = MOD_CONTROL | MOD_ALT;
 constexpr uint16_t XCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+
+xcb_connection_t* LayoutClient = nullptr;
 
 class X11HotKeyRegistrarTest : public ::testing::Test {
 protected:
@@ -102,6 +106,7 @@ TEST_F(X11HotKeyRegistrarTest, CombinationHeldByAnotherClientFailsAndLeavesNoGra
     // The other client holds only the NumLock variant: our first grabs succeed, a later one fails.
     ASSERT_TRUE(client->HoldKey(b, XCtrlAlt | XCB_MOD_MASK_2));
     EXPECT_FALSE(registrar->RegisterHotKey(1, CtrlAlt, 'B'));
+    EXPECT_EQ(registrar->LastFailure(), RegistrationFailure::TakenElsewhere);
     EXPECT_FALSE(registrar->UnregisterHotKey(1));
     X11TestClient third(server.Display());
     EXPECT_TRUE(third.GrabKey(b, XCtrlAlt));
@@ -289,7 +294,11 @@ TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, spare); }), std::vector<int>{1});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, oldA); }), std::vector<int>{});
 
-    // A layout change: on a German layout z sits where y was.
+    // A layout change: on a German layout z sits where y was, and the key names follow it
+    // once the registrar has seen the change.
+    LayoutClient = client->Connection;
+    SetKeyboardLayoutConnection([] { return LayoutClient; });
+    EXPECT_EQ(KeyboardLayoutKeyName(0xBF), "/");
     ASSERT_TRUE(registrar->RegisterHotKey(2, CtrlAlt, 'Z'));
     const xcb_keycode_t usZ = client->Keycode(XK_z);
     ASSERT_EQ(server.Run("setxkbmap", {"de"}), 0);
@@ -299,6 +308,9 @@ TEST_F(X11HotKeyRegistrarTest, HotkeysFollowKeyboardMappingChanges) {
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, deZ); }), std::vector<int>{2});
     EXPECT_EQ(Seen([&] { client->TapKeycode({XK_Control_L, XK_Alt_L}, usZ); }), std::vector<int>{});
     EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_a}), std::vector<int>{1});
+    // The names are read anew once the registrar has handled the change's events.
+    EXPECT_TRUE(WaitUntil([] { return KeyboardLayoutKeyName(0xBF) == "#"; }));
+    SetKeyboardLayoutConnection(nullptr);
 }
 
 TEST_F(X11HotKeyRegistrarTest, LostServerEndsNothing) {
@@ -316,6 +328,7 @@ TEST(X11HotKeyRegistrarNoServerTest, EveryRegistrationFails) {
     X11HotKeyRegistrar registrar(":32761");
     EXPECT_FALSE(registrar.Connected());
     EXPECT_FALSE(registrar.RegisterHotKey(1, CtrlAlt, 'A'));
+    EXPECT_EQ(registrar.LastFailure(), RegistrationFailure::Unavailable);
     EXPECT_FALSE(registrar.UnregisterHotKey(1));
 }
 

@@ -1,0 +1,189 @@
+#include "app/HotKeyListModel.h"
+
+#include "hotkeys/HotKeys.h"
+#include "persist/ObjectList.h"
+#include "persist/Text.h"
+#include "platform/Cp1252.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The walks over the whole list run at every activation: a hotkey list holds only hotkeys
+// (its load checks each element), so no checked cast for each of them.
+THotZabro* HotKeyAt(const TIDList& list, int32_t index) { return static_cast<THotZabro*>(list.At(index)); }
+
+std::string Description(const THotZabro& hotkey) {
+    std::string text;
+    hotkey.GetDescription(0, text);
+    return text;
+}
+
+std::string SortKey(const THotZabro& hotkey) { return CompareKey(Description(hotkey)); }
+
+// What the row's text depends on, without making the text.
+uint64_t Fingerprint(const THotZabro& hotkey) {
+    return std::hash<std::string_view>{}(hotkey.Name) ^ (uint64_t(hotkey.ShortCut) * 0x9E3779B97F4A7C15ull);
+}
+
+// The rows' order: by text; among equal texts the later hotkey (the higher ID) first.
+bool Before(const std::string& keyA, const THotZabro& a, const std::string& keyB, const THotZabro& b) {
+    const int order = CompareKeys(keyA, keyB);
+    return order != 0 ? order < 0 : a.ID > b.ID;
+}
+
+}  // namespace
+
+HotKeyListModel::HotKeyListModel(QObject* parent)
+    : QAbstractListModel(parent), Warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+
+int HotKeyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
+
+QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(Rows.size())) return {};
+    const THotZabro& hotkey = *Rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole: return FromCp1252(Description(hotkey));
+    case Qt::DecorationRole:
+        if (Problem && !Problem(hotkey).isEmpty()) return Warning;
+        return {};
+    case Qt::ToolTipRole:
+        if (Problem) {
+            const QString problem = Problem(hotkey);
+            if (!problem.isEmpty()) return problem;
+        }
+        return {};
+    default: return {};
+    }
+}
+
+THotZabro* HotKeyListModel::RecordAt(int row) const {
+    return row >= 0 && row < int(Rows.size()) ? Rows[size_t(row)] : nullptr;
+}
+
+size_t HotKeyListModel::PlaceOf(const std::string& key, const THotZabro& hotkey) const {
+    // Binary search: only the keys of the rows it visits are made.
+    size_t low = 0, high = Rows.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (Before(SortKey(*Rows[middle]), *Rows[middle], key, hotkey))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int HotKeyListModel::RowOf(const THotZabro& hotkey) const {
+    const std::string key = SortKey(hotkey);
+    for (size_t row = PlaceOf(key, hotkey); row < Rows.size(); ++row) {
+        if (Rows[row] == &hotkey) return int(row);
+        if (CompareKeys(SortKey(*Rows[row]), key) != 0) break;
+    }
+    // Its text changed since it was placed: look for the record itself.
+    return FindRow(&hotkey);
+}
+
+int HotKeyListModel::FindRow(const THotZabro* hotkey) const {
+    const auto found = std::find(Rows.begin(), Rows.end(), hotkey);
+    return found == Rows.end() ? -1 : int(found - Rows.begin());
+}
+
+void HotKeyListModel::Place(THotZabro& hotkey) {
+    const int row = int(PlaceOf(SortKey(hotkey), hotkey));
+    beginInsertRows({}, row, row);
+    Rows.insert(Rows.begin() + row, &hotkey);
+    endInsertRows();
+}
+
+void HotKeyListModel::Take(int row) {
+    beginRemoveRows({}, row, row);
+    Rows.erase(Rows.begin() + row);
+    endRemoveRows();
+}
+
+void HotKeyListModel::Insert(THotZabro& hotkey) {
+    InListOrder.push_back({&hotkey, Fingerprint(hotkey)});
+    Place(hotkey);
+}
+
+void HotKeyListModel::Remove(const THotZabro& hotkey) {
+    const auto known =
+        std::find_if(InListOrder.begin(), InListOrder.end(), [&](const Known& k) { return k.Record == &hotkey; });
+    if (known != InListOrder.end()) InListOrder.erase(known);
+    if (const int row = RowOf(hotkey); row >= 0) Take(row);
+}
+
+void HotKeyListModel::Update(const THotZabro& hotkey) {
+    const auto known =
+        std::find_if(InListOrder.begin(), InListOrder.end(), [&](const Known& k) { return k.Record == &hotkey; });
+    const uint64_t seen = Fingerprint(hotkey);
+    if (known == InListOrder.end() || known->Seen == seen) return MarkChanged(hotkey);
+    known->Seen = seen;
+    const int from = RowOf(hotkey);
+    if (from < 0) return;
+    // Its place among the other rows, then a move: a selection stays on it.
+    THotZabro* record = Rows[size_t(from)];
+    Rows.erase(Rows.begin() + from);
+    const int to = int(PlaceOf(SortKey(hotkey), hotkey));
+    Rows.insert(Rows.begin() + from, record);
+    if (to != from) {
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        Rows.erase(Rows.begin() + from);
+        Rows.insert(Rows.begin() + to, record);
+        endMoveRows();
+    }
+    emit dataChanged(index(to), index(to));
+}
+
+void HotKeyListModel::MarksChanged() {
+    if (!Rows.empty()) emit dataChanged(index(0), index(int(Rows.size()) - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+void HotKeyListModel::MarkChanged(const THotZabro& hotkey) {
+    if (const int row = RowOf(hotkey); row >= 0)
+        emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+void HotKeyListModel::Sync(const TIDList& list) {
+    const int32_t count = list.Count();
+    if (size_t(count) != InListOrder.size()) return Rebuild(list);
+    std::vector<const THotZabro*> changed;
+    for (int32_t i = 0; i < count; ++i) {
+        const THotZabro* hotkey = HotKeyAt(list, i);
+        if (InListOrder[size_t(i)].Record != hotkey) return Rebuild(list);
+        if (InListOrder[size_t(i)].Seen != Fingerprint(*hotkey)) changed.push_back(hotkey);
+    }
+    // Renamed behind our back: a few are moved, many lay the rows anew.
+    if (changed.size() > 64) return Rebuild(list);
+    for (const THotZabro* hotkey : changed) Update(*hotkey);
+}
+
+void HotKeyListModel::Rebuild(const TIDList& list) {
+    const size_t count = size_t(list.Count());
+    std::vector<THotZabro*> records(count);
+    std::vector<std::string> keys(count);
+    InListOrder.clear();
+    InListOrder.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        records[i] = HotKeyAt(list, int32_t(i));
+        keys[i] = SortKey(*records[i]);
+        InListOrder.push_back({records[i], Fingerprint(*records[i])});
+    }
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return Before(keys[a], *records[a], keys[b], *records[b]); });
+    beginResetModel();
+    Rows.clear();
+    Rows.shrink_to_fit();
+    Rows.reserve(count);
+    for (size_t i : order) Rows.push_back(records[i]);
+    endResetModel();
+}
