@@ -1,6 +1,7 @@
 // The end-to-end tests' X client: holds a key combination as another program would, tells
 // whether a combination is free, shows the modifier state, binds a key to a modifier, and
 // takes screenshots, watches the focus, locks a layout group and taps keys by keycode.
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -35,6 +36,8 @@ int Usage() {
         "       zabro-e2e focus-watch WINDOW print \"lost\" whenever WINDOW loses the focus (\"ready\" first)\n"
         "       zabro-e2e lock-group GROUP   lock the keyboard's layout group (0: the first)\n"
         "       zabro-e2e tap MODS KEYCODE   press and release a key by its keycode, MODS held\n"
+        "       zabro-e2e colourful WINDOW X Y W H  print how many pixels of the area are of a strong\n"
+        "                                    colour (an icon; not text, frames or a pale selection)\n"
         "MODS: X modifier bits (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16 ...).\n",
         stderr);
     return 2;
@@ -188,6 +191,23 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(std::strtoul(argv[2], nullptr, 0));
         return !shot.isNull() && shot.save(QString::fromLocal8Bit(argv[3]), "PNG") ? 0 : 1;
+    }
+    if (command == "colourful" && argc == 7) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QGuiApplication app(argc, argv);
+        const QImage area = QGuiApplication::primaryScreen()
+                                ->grabWindow(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]),
+                                             std::atoi(argv[5]), std::atoi(argv[6]))
+                                .toImage();
+        if (area.isNull()) return 1;
+        int count = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QColor colour = area.pixelColor(x, y);
+                if (colour.hsvSaturation() > 128 && colour.value() > 96) ++count;
+            }
+        std::printf("%d\n", count);
+        return 0;
     }
     return Usage();
 }

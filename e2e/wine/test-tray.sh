@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A combination another Windows program registered first stays with it: Zabro's hotkey does
-# not get it. Minimized, Zabro's icon docks in the X tray host (Wine embeds the tray icons of
+# not get it, and its row in the list is marked. Minimized, Zabro's icon docks in the X tray host (Wine embeds the tray icons of
 # its programs there), and the icon's menu starts a hotkey by its name, the refused one too.
 . "$(dirname "$0")/lib.sh"
 
@@ -15,6 +15,13 @@ step "the free combination works, the taken one stays with the other program"
 expect_press ctrl+alt+f free
 expect_press ctrl+alt+t ""
 grep -q pressed "$work/holdkey.out" || fail "the other program did not get its combination"
+
+step "the refused hotkey's row carries the warning mark, the other none"
+main=$(window_named Zabro)
+artefact "$main" wine-main-window-marked.png
+# The list's rows are 15 pixels high from y 51; the mark is a coloured icon at a row's start.
+[ "$("$ZABRO_E2E_TOOL" colourful "$main" 4 51 30 14)" -eq 0 ] || fail "the row of Free is marked"
+[ "$("$ZABRO_E2E_TOOL" colourful "$main" 4 66 30 14)" -gt 10 ] || fail "the row of Taken has no mark"
 
 step "minimized, the icon docks in the tray host"
 [ -z "$(tray_icon)" ] || fail "a tray icon while the window is shown"
