@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A new user's first hotkey, by keyboard only: Alt+N, a command added through the command
-# dialog, a name, the combination captured in the key edit, OK, Save. The Windows program writes
+# A new user's first hotkey, by keyboard only: Alt+N, a name, the combination captured in the
+# key edit, a command added through the command dialog, OK, Save. The Windows program writes
 # the bytes the Linux program writes for the same keys; the combination then starts the
 # command (Wine hands a press to the hotkeys only while one of its windows has the focus, so
 # the main window has it).
@@ -11,7 +11,12 @@ define_by_keyboard() {
   xdotool key alt+n
   wait_for '[ -n "$(window_named "Hotkey definition")" ]' || fail "Alt+N opened no definition dialog"
   focus_window "$(window_named "Hotkey definition")"
-  xdotool key alt+n          # New... for the first command
+  xdotool type --delay 20 "Notes"
+  xdotool key Tab            # the key edit
+  sleep 0.3
+  xdotool key ctrl+alt+z
+  sleep 0.3
+  xdotool key Tab alt+n      # the command list, then New...
   wait_for '[ -n "$(window_named "Hotkey command")" ]' || fail "Alt+N opened no command dialog"
   focus_window "$(window_named "Hotkey command")"
   xdotool type --delay 20 "mark"
@@ -20,12 +25,7 @@ define_by_keyboard() {
   xdotool key Return         # OK
   wait_for '[ -z "$(window_named "Hotkey command")" ]' || fail "the command dialog stayed open"
   focus_window "$(window_named "Hotkey definition")"
-  xdotool key alt+m          # the name
-  xdotool type --delay 20 "Notes"
-  xdotool key Tab            # the key edit
-  sleep 0.3
-  xdotool key ctrl+alt+z
-  xdotool key Return         # OK
+  xdotool key alt+m Return   # back in the name, where Return is OK
   wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the definition dialog stayed open"
   focus_window "$(window_named Zabro)"
   xdotool key alt+s
