@@ -74,7 +74,7 @@ window_named() {
 windows_pid() {
   local proc line
   for proc in /proc/[0-9]*; do
-    line=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null) || continue
+    line=$({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null) || continue
     case "$line" in "$1 "*) echo "${proc#/proc/}"; return 0 ;; esac
   done
   return 1
@@ -140,6 +140,19 @@ expect_press() {
     sleep 1
     [ -z "$(ran_words)" ] || fail "$combo started [$(ran_words)], expected nothing"
   fi
+}
+
+# Presses the combination in the main window until its command writes the word (at most the
+# given seconds, default 10): for a list that the program loads in its own time.
+press_until() {
+  local combo=$1 want=$2 attempt
+  for attempt in $(seq 1 "${3:-10}"); do
+    : >"$ran"
+    focus_main
+    xdotool key "$combo"
+    wait_for '[ "$(ran_words)" = "$want" ]' 1 && return 0
+  done
+  return 1
 }
 
 # The X window of Zabro's icon in the tray host (empty while there is none). Wine's desktop
