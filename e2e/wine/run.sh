@@ -70,16 +70,17 @@ export ZABRO=$linux_build/app/zabro ZABRO_FILE_TOOL=$linux_build/tools/zabro-fil
 
 passed=0 failed=()
 # The Windows side of the key events, with the Qt DLLs of the folder beside it.
-if [ -f "$windows_build/test_win32_qt.exe" ]; then
-  cp "$windows_build/test_win32_qt.exe" "$ZABRO_WIN_DIR/"
-  if wine "$ZABRO_WIN_DIR/test_win32_qt.exe" 2>&1 | tr -d '\r' >"$work/unit.log" && grep -q '^\[  PASSED  \]' "$work/unit.log"; then
-    passed=$((passed + 1))
-  else
-    cat "$work/unit.log"
-    failed+=(test_win32_qt)
-  fi
-  rm -f "$ZABRO_WIN_DIR/test_win32_qt.exe"
+[ -f "$windows_build/test_win32_qt.exe" ] || { echo "wine-e2e: test_win32_qt.exe is missing" >&2; exit 1; }
+cp "$windows_build/test_win32_qt.exe" "$ZABRO_WIN_DIR/"
+status=0
+wine "$ZABRO_WIN_DIR/test_win32_qt.exe" >"$work/unit.log" 2>&1 || status=$?
+if [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \]' "$work/unit.log" && ! grep -q '^\[  FAILED  \]' "$work/unit.log"; then
+  passed=$((passed + 1))
+else
+  tr -d '\r' <"$work/unit.log"
+  failed+=(test_win32_qt)
 fi
+rm -f "$ZABRO_WIN_DIR/test_win32_qt.exe"
 
 tests=()
 if [ $# -gt 0 ]; then
