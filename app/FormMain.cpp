@@ -213,9 +213,7 @@ void TFormMain::CreateTrayIcon() {
     TrayHost = WatchTrayHost([this](bool available) { Guarded([&] { TrayHostChanged(available); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
-        case QSystemTrayIcon::Trigger:
-            TrayClickTimer->start(QApplication::doubleClickInterval());
-            break;
+        case QSystemTrayIcon::Trigger: TrayClickTimer->start(QApplication::doubleClickInterval()); break;
         case QSystemTrayIcon::DoubleClick:
             TrayClickTimer->stop();
             Guarded([&] { PPCRestoreClick(); });
@@ -224,8 +222,7 @@ void TFormMain::CreateTrayIcon() {
             TrayClickTimer->stop();
             Guarded([&] { TrayIcon1RightClick(); });
             break;
-        default:
-            break;
+        default: break;
         }
     });
 }
@@ -257,7 +254,8 @@ void TFormMain::showEvent(QShowEvent* event) {
     if (!FirstShown) {
         FirstShown = true;
         // Once the window is up: the activation may move it to the tray at once.
-        QMetaObject::invokeMethod(this, [this] { Guarded([&] { FormActivate(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([&] { FormActivate(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -603,11 +601,14 @@ void TFormMain::changeEvent(QEvent* event) {
     // The minimise button: into the tray where there is one.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && !InTray && IsTrayAvailable()) {
         InTray = true;
-        QMetaObject::invokeMethod(this, [this] {
-            if (!InTray) return;
-            hide();
-            TrayIcon1->show();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!InTray) return;
+                hide();
+                TrayIcon1->show();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <exception>
 #include <string>
@@ -144,8 +144,8 @@ void ZabroApplication::Shutdown() {
 
 int RunZabro(int argc, char** argv) {
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
-    // Under a file-size limit a save must fail with its error, not end the program and
-    // lose the unsaved changes (POSIX only: Windows has no such signal).
+        // Under a file-size limit a save must fail with its error, not end the program and
+        // lose the unsaved changes (POSIX only: Windows has no such signal).
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif

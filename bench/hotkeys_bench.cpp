@@ -2,8 +2,8 @@
 #include "hotkeys/HotKeyFile.h"
 #include "persist/Persist.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 #include "tests/x11modes/WindowModesServer.h"
 
-#include <QCoreApplication>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdlib>

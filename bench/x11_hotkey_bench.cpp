@@ -40,8 +40,8 @@ std::string TempDir() {
 class Child {
 public:
     explicit Child(std::vector<std::string> args, const std::string& shell = "/bin/sh") {
-        std::vector<std::string> env = {"DISPLAY=" + Server().Display(), "QT_QPA_PLATFORM=xcb",
-                                        "SXHKD_SHELL=" + shell, "HOME=" + TempDir()};
+        std::vector<std::string> env = {"DISPLAY=" + Server().Display(), "QT_QPA_PLATFORM=xcb", "SXHKD_SHELL=" + shell,
+                                        "HOME=" + TempDir()};
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (entry.rfind("DISPLAY=", 0) && entry.rfind("QT_QPA_PLATFORM=", 0) && entry.rfind("HOME=", 0) &&
@@ -82,14 +82,13 @@ std::string HotkeyFile(int n, const std::string& stampFile) {
     const std::string json = TempDir() + "/keys.json", file = TempDir() + "/keys" + std::to_string(n) + ".zbr";
     std::ofstream out(json);
     out << "{\"minimizeAtStartup\": false, \"hotkeys\": [";
-    const unsigned keys[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P',
+    const unsigned keys[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K',  'L',  'M',  'N',  'O', 'P',
                              'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 0x70, 0x71, 0x72, 0x73, 0x74};
     for (int i = 0; i < n; ++i) {
         const unsigned key = keys[i % std::size(keys)];
         const unsigned shift = 0xC000 ^ (((i / std::size(keys)) % 8) << 13);
         out << (i ? "," : "") << "{\"name\": \"Hotkey " << i << "\", \"shortcut\": " << (shift | key)
-            << ", \"commands\": [{\"name\": \"c\", \"commandLine\": \"" << STAMP_BIN << " " << stampFile
-            << "\"}]}";
+            << ", \"commands\": [{\"name\": \"c\", \"commandLine\": \"" << STAMP_BIN << " " << stampFile << "\"}]}";
     }
     out << "]}\n";
     out.close();
@@ -105,10 +104,8 @@ enum Contender { Floor, Zabro, Sxhkd, SxhkdBash };
 
 std::unique_ptr<Child> Start(Contender who, const std::string& stampFile) {
     switch (who) {
-    case Floor:
-        return std::make_unique<Child>(std::vector<std::string>{FLOOR_BIN, STAMP_BIN, stampFile});
-    case Zabro:
-        return std::make_unique<Child>(std::vector<std::string>{ZABRO_BIN, HotkeyFile(1, stampFile)});
+    case Floor: return std::make_unique<Child>(std::vector<std::string>{FLOOR_BIN, STAMP_BIN, stampFile});
+    case Zabro: return std::make_unique<Child>(std::vector<std::string>{ZABRO_BIN, HotkeyFile(1, stampFile)});
     case Sxhkd:
     case SxhkdBash: {
         const std::string config = TempDir() + "/sxhkdrc";
@@ -125,8 +122,7 @@ void BM_KeyPressToCommandStart(benchmark::State& state) {
     X11TestClient client(Server().Display());
     const std::string stampFile = TempDir() + "/stamp";
     auto contender = Start(Contender(state.range(0)), stampFile);
-    const xcb_keycode_t ctrl = client.Keycode(XK_Control_L), alt = client.Keycode(XK_Alt_L),
-                        a = client.Keycode(XK_a);
+    const xcb_keycode_t ctrl = client.Keycode(XK_Control_L), alt = client.Keycode(XK_Alt_L), a = client.Keycode(XK_a);
     // Ready once a press starts the command; a probing grab of our own could take the
     // combination just when the contender grabs it.
     const auto press = [&] {
@@ -167,8 +163,15 @@ void BM_KeyPressToCommandStart(benchmark::State& state) {
     std::sort(samples.begin(), samples.end());
     if (!samples.empty()) state.counters["median_ms"] = samples[samples.size() / 2];
 }
-BENCHMARK(BM_KeyPressToCommandStart)->Arg(Floor)->Arg(Zabro)->Arg(Sxhkd)->Arg(SxhkdBash)
-    ->ArgName("floor0_zabro1_sxhkd2_sxhkdbash3")->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressToCommandStart)
+    ->Arg(Floor)
+    ->Arg(Zabro)
+    ->Arg(Sxhkd)
+    ->Arg(SxhkdBash)
+    ->ArgName("floor0_zabro1_sxhkd2_sxhkdbash3")
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 long ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -197,9 +200,10 @@ void BM_ResidentMemory1000(benchmark::State& state) {
     X11TestClient client(Server().Display());
     const bool zabro = state.range(0) == 0;
     for (auto _ : state) {
-        auto child = zabro ? std::make_unique<Child>(std::vector<std::string>{
-                                 ZABRO_BIN, HotkeyFile(1000, TempDir() + "/unused")})
-                           : std::make_unique<Child>(std::vector<std::string>{QT_BASELINE_BIN, "1000"});
+        auto child =
+            zabro
+                ? std::make_unique<Child>(std::vector<std::string>{ZABRO_BIN, HotkeyFile(1000, TempDir() + "/unused")})
+                : std::make_unique<Child>(std::vector<std::string>{QT_BASELINE_BIN, "1000"});
         usleep(3000000);  // start-up: the window, the list, the registrations
         const long before = CpuTicks(child->pid);
         usleep(3000000);  // idle: nothing happens
@@ -207,7 +211,11 @@ void BM_ResidentMemory1000(benchmark::State& state) {
         state.counters["rss_kib"] = double(ResidentKiB(child->pid));
     }
 }
-BENCHMARK(BM_ResidentMemory1000)->Arg(0)->Arg(1)->ArgName("zabro0_qtbaseline1")->Iterations(1)
+BENCHMARK(BM_ResidentMemory1000)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("zabro0_qtbaseline1")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -173,7 +173,7 @@ void TDatum::Text2Date(const std::string& input) {
 }
 
 std::string TDatum::GetMonthName() const {
-    static const std::string names[12] = {Cp("Jänner"), "Februar", Cp("März"), "April",   "Mai",      "Juni",
+    static const std::string names[12] = {Cp("Jänner"), "Februar", Cp("März"),  "April",   "Mai",      "Juni",
                                           "Juli",       "August",  "September", "Oktober", "November", "Dezember"};
     return DateExists() ? names[Monat - 1] : std::string();
 }
@@ -239,8 +239,8 @@ void TDatum::GoBackToMonday() {
 }
 
 std::string TDatum::GetWeekdayName() const {
-    static const char* const names[7] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag",
-                                         "Freitag", "Samstag", "Sonntag"};
+    static const char* const names[7] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                         "Freitag", "Samstag",  "Sonntag"};
     const int32_t weekday = GetWeekday();
     return weekday < 0 ? std::string() : names[weekday];
 }

@@ -5,10 +5,10 @@
 namespace {
 // Built by the steps below for m >= 1; the magnitude of the smallest 32-bit integer needs 64 bits.
 std::string Words(int64_t m) {
-    static const std::string units[10] = {"",       "ein",  "zwei",  Cp("drei"), "vier",
+    static const std::string units[10] = {"",         "ein",   "zwei",   Cp("drei"), "vier",
                                           Cp("fünf"), "sechs", "sieben", "acht",     "neun"};
-    static const std::string tens[10] = {"",        "zehn",     "zwanzig", Cp("dreißig"), "vierzig",
-                                         Cp("fünfzig"), "sechzig", "siebzig", "achtzig",     "neunzig"};
+    static const std::string tens[10] = {"",        "zehn",    "zwanzig", Cp("dreißig"), "vierzig", Cp("fünfzig"),
+                                         "sechzig", "siebzig", "achtzig", "neunzig"};
     std::string t;
     if (m / 1000000 > 0) {
         t += Words(m / 1000000);
@@ -25,10 +25,22 @@ std::string Words(int64_t m) {
     }
     if (m % 10 > 0 && m > 10) {
         switch (m) {
-        case 11: t += "elf"; m = 0; break;
-        case 12: t += Cp("zwölf"); m = 0; break;
-        case 16: t += "sechzehn"; m = 0; break;
-        case 17: t += "siebzehn"; m = 0; break;
+        case 11:
+            t += "elf";
+            m = 0;
+            break;
+        case 12:
+            t += Cp("zwölf");
+            m = 0;
+            break;
+        case 16:
+            t += "sechzehn";
+            m = 0;
+            break;
+        case 17:
+            t += "siebzehn";
+            m = 0;
+            break;
         default:
             t += Words(m % 10);
             if (m / 10 > 1) t += "und";

@@ -13,7 +13,8 @@ public:
     TZeit() = default;  // 00:00:00, which is also midnight
     TZeit(int8_t stunde, int8_t minute, int8_t sekunde) : Stunde(stunde), Minute(minute), Sekunde(sekunde) {}
     // A time is a plain value: copies take the three fields.
-    TZeit(const TZeit& other) : TCompareableObject(), Stunde(other.Stunde), Minute(other.Minute), Sekunde(other.Sekunde) {}
+    TZeit(const TZeit& other)
+        : TCompareableObject(), Stunde(other.Stunde), Minute(other.Minute), Sekunde(other.Sekunde) {}
     TZeit& operator=(const TZeit& other) {
         SetTime(other.Stunde, other.Minute, other.Sekunde);
         return *this;

@@ -4,10 +4,10 @@
 #include "dialogs/ProgramIcon.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/Cp1252.h"
-#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
-#include "ui/FileDialogs.h"
 #include "platform/WinExec.h"
+#include "ui/ErrorBox.h"
+#include "ui/FileDialogs.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -25,7 +25,7 @@ public:
     void BtnBrowseClick();
     void BtnOKClick();
 
-    std::unique_ptr<THotKeyCommand> Command;   // the working copy
+    std::unique_ptr<THotKeyCommand> Command;  // the working copy
     THotKeyCommand* TargetCommand = nullptr;  // not owned
 
     QLineEdit* TxtName;

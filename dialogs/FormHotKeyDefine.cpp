@@ -9,10 +9,10 @@
 #include "messages/StandardMessages.h"
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
-#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyboardGrab.h"
+#include "ui/ErrorBox.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -52,14 +52,11 @@ bool IsDialogKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
     switch (event.key()) {
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    case Qt::Key_Backtab: return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return !(mods & AnyModifier);
-    default:
-        return false;
+    case Qt::Key_Escape: return !(mods & AnyModifier);
+    default: return false;
     }
 }
 
@@ -136,7 +133,8 @@ bool TKeyEdit::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress && !IsModifierKey(key->key())) {
         const unsigned code = VirtualKeyFromKeyEvent(*key);
         const TShiftState shift = ShiftStateOf(key->modifiers());
-        Guarded([this, code, shift] { Form->TxtKeyKeyDown(static_cast<uint16_t>(code > 0xFFFF ? 0xFFFF : code), shift); });
+        Guarded(
+            [this, code, shift] { Form->TxtKeyKeyDown(static_cast<uint16_t>(code > 0xFFFF ? 0xFFFF : code), shift); });
     }
     return true;
 }

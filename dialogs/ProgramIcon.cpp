@@ -19,10 +19,22 @@ const QColor Maroon(0x80, 0x00, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Olive(0x80, 0x80, 0x00);
 
-const QColor Palette16[] = {Black, Maroon, QColor(0x00, 0x80, 0x00), Olive, QColor(0x00, 0x00, 0x80),
-                            QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80), DarkGrey, LightGrey, Red,
-                            QColor(0x00, 0xFF, 0x00), Yellow, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0xFF),
-                            QColor(0x00, 0xFF, 0xFF), White};
+const QColor Palette16[] = {Black,
+                            Maroon,
+                            QColor(0x00, 0x80, 0x00),
+                            Olive,
+                            QColor(0x00, 0x00, 0x80),
+                            QColor(0x80, 0x00, 0x80),
+                            QColor(0x00, 0x80, 0x80),
+                            DarkGrey,
+                            LightGrey,
+                            Red,
+                            QColor(0x00, 0xFF, 0x00),
+                            Yellow,
+                            QColor(0x00, 0x00, 0xFF),
+                            QColor(0xFF, 0x00, 0xFF),
+                            QColor(0x00, 0xFF, 0xFF),
+                            White};
 
 // Every pixel becomes either transparent or the nearest of the 16 colours.
 void KeepToPalette(QImage& image) {
@@ -63,8 +75,7 @@ struct KeyCap {
 
 // Two rows of keys on a 32-unit grid, before the slant.
 const KeyCap Keys[] = {
-    {4.5, 5, "Z", false}, {13.5, 5, "A", true}, {22.5, 5, "B", false},
-    {9, 17, "R", false},  {18, 17, "O", false},
+    {4.5, 5, "Z", false}, {13.5, 5, "A", true}, {22.5, 5, "B", false}, {9, 17, "R", false}, {18, 17, "O", false},
 };
 constexpr double KeyWidth = 8;
 constexpr double TopHeight = 7;
@@ -118,8 +129,8 @@ QImage DrawOpenFolder(bool enabled) {
     image.fill(Qt::transparent);
     QPainter p(&image);
     // The back of the folder with its tab, and the opened front flap in front of it.
-    const QPolygon back({QPoint(1, 3), QPoint(5, 3), QPoint(6, 4), QPoint(12, 4), QPoint(12, 7), QPoint(4, 7),
-                         QPoint(1, 13)});
+    const QPolygon back(
+        {QPoint(1, 3), QPoint(5, 3), QPoint(6, 4), QPoint(12, 4), QPoint(12, 7), QPoint(4, 7), QPoint(1, 13)});
     const QPolygon front({QPoint(1, 13), QPoint(4, 7), QPoint(15, 7), QPoint(12, 13)});
     if (enabled) {
         p.setPen(Black);

@@ -17,7 +17,6 @@
 #include <QShowEvent>
 #include <QTextEdit>
 
-
 namespace {
 
 QSize PrimaryScreenSize() {
@@ -27,8 +26,7 @@ QSize PrimaryScreenSize() {
 
 }  // namespace
 
-TQuelmForm::TQuelmForm(QWidget* owner, TFormPosition position)
-    : QDialog(owner), Owner(owner), FormPosition(position) {}
+TQuelmForm::TQuelmForm(QWidget* owner, TFormPosition position) : QDialog(owner), Owner(owner), FormPosition(position) {}
 
 TQuelmForm::~TQuelmForm() = default;
 

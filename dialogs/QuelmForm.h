@@ -58,8 +58,8 @@ protected:
     template <class Sender, class Signal, class Form>
     void ConnectGuarded(Sender* sender, Signal signal, void (Form::*handler)(),
                         Qt::ConnectionType type = Qt::AutoConnection) {
-        connect(sender, signal, this, [this, handler] { Guarded([&] { (static_cast<Form*>(this)->*handler)(); }); },
-                type);
+        connect(
+            sender, signal, this, [this, handler] { Guarded([&] { (static_cast<Form*>(this)->*handler)(); }); }, type);
     }
 
     // Called by each derived constructor once its controls exist: sets the fields to their

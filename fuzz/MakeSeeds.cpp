@@ -10,8 +10,8 @@
 #include "persist/ID.h"
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
-#include "tools/ZabroFile.h"
 #include "tests/support/HotKeyBuilders.h"
+#include "tools/ZabroFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -94,24 +94,30 @@ void ReadObjectSeeds() {
 }
 
 void TextSeeds() {
-    const char* dates[] = {"5.3.98", "5-3-98", "5/3/98", "5,3,98", "5.3.", "31.12.2099", "29.2.2000",
-                           "1.1.1800", "30.2.1999", "x.3.98", "5..", "-5.-3.-98", "99999999999.1.1"};
+    const char* dates[] = {"5.3.98",   "5-3-98",    "5/3/98", "5,3,98", "5.3.",      "31.12.2099",     "29.2.2000",
+                           "1.1.1800", "30.2.1999", "x.3.98", "5..",    "-5.-3.-98", "99999999999.1.1"};
     int n = 0;
     for (const char* text : dates) Seed("text2date", "date" + std::to_string(n++), text);
     const char* times[] = {"14:30", "7:5:9", "8", "23:59:59", "24:00", "12:60:00", ":", "1:2:3:4", "a:b"};
     n = 0;
     for (const char* text : times) Seed("text2time", "time" + std::to_string(n++), text);
 
-    const char* patterns[] = {"*.*.*", "5.3.1998", "1-15.3.1998", "5.3-4.*", "*.*.1990-2000", "5.3", "5", "",
-                              "a-b.*.*", "-.-.-", "31.*.98"};
+    const char* patterns[] = {"*.*.*", "5.3.1998", "1-15.3.1998", "5.3-4.*", "*.*.1990-2000", "5.3",
+                              "5",     "",         "a-b.*.*",     "-.-.-",   "31.*.98"};
     const int16_t year = 1998;
     std::string date = {char(5), char(3), 0, 0};
     std::memcpy(date.data() + 2, &year, 2);
     n = 0;
     for (const char* pattern : patterns) Seed("datums_suche", "pattern" + std::to_string(n++), date + pattern);
 
-    const char* lines[] = {"xterm -e 'vi notes.txt'", "\"a \\\"b\\\" c\" d", "a\\ b\\\nc", "  ", "'unclosed",
-                           "trailing\\", "\"$HOME\" '$HOME' ~/x *.txt", "a\tb\nc"};
+    const char* lines[] = {"xterm -e 'vi notes.txt'",
+                           "\"a \\\"b\\\" c\" d",
+                           "a\\ b\\\nc",
+                           "  ",
+                           "'unclosed",
+                           "trailing\\",
+                           "\"$HOME\" '$HOME' ~/x *.txt",
+                           "a\tb\nc"};
     n = 0;
     for (const char* line : lines) Seed("split_command_line", "line" + std::to_string(n++), line);
 

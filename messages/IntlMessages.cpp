@@ -7,9 +7,7 @@
 std::unique_ptr<TIntlMessages> IntlMessages;
 int32_t CurrentLanguage = langGerman;
 
-void TNumberedList::Add(std::unique_ptr<TStreamableObject> object) {
-    TSortedObjectList::Add(std::move(object));
-}
+void TNumberedList::Add(std::unique_ptr<TStreamableObject> object) { TSortedObjectList::Add(std::move(object)); }
 
 const TCompareableObject& TNumberedList::Admit(TStreamableObject& object) { return CheckedCast<TID>(object); }
 
@@ -22,9 +20,7 @@ std::unique_ptr<TLangMessages> TLangMessages::CreateForLanguage(int32_t language
     return result;
 }
 
-TLangMess* TLangMessages::Find(int32_t id) {
-    return dynamic_cast<TLangMess*>(Messages.GetByID(id));
-}
+TLangMess* TLangMessages::Find(int32_t id) { return dynamic_cast<TLangMess*>(Messages.GetByID(id)); }
 
 void TLangMessages::AddText(int32_t id, const std::string& caption, const std::string& text) {
     if (TLangMess* existing = Find(id)) {
@@ -49,8 +45,7 @@ TLangMessages* TIntlMessages::GetLanguage(int32_t language) {
     return dynamic_cast<TLangMessages*>(LangMessages.GetByID(language));
 }
 
-void TIntlMessages::AddText(int32_t language, int32_t id, const std::string& caption,
-                            const std::string& text) {
+void TIntlMessages::AddText(int32_t language, int32_t id, const std::string& caption, const std::string& text) {
     if (TLangMessages* table = GetLanguage(language)) {
         table->AddText(id, caption, text);
         return;
@@ -122,6 +117,4 @@ int32_t ShowIntlMessageFmt(const TMessageDef& def, const TFormatArgs& args) {
     return ShowMessageBox(text, caption, def.Flags);
 }
 
-int32_t ShowIntlMessage(const TMessageDef& def) {
-    return ShowIntlMessageFmt(def, TFormatArgs{int32_t{0}});
-}
+int32_t ShowIntlMessage(const TMessageDef& def) { return ShowIntlMessageFmt(def, TFormatArgs{int32_t{0}}); }

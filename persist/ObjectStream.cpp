@@ -42,9 +42,9 @@ void TObjectStream::LoadFromFile(const std::string& nativeName) {
 
 void TObjectStream::SaveToFile(const std::string& nativeName) const {
     switch (ReplaceWholeFile(nativeName, Buffer.data(), Buffer.size())) {
-        case FileIoResult::Ok: return;
-        case FileIoResult::WriteError: RaiseWriteError();
-        default: RaiseFCreateError(nativeName);
+    case FileIoResult::Ok: return;
+    case FileIoResult::WriteError: RaiseWriteError();
+    default: RaiseFCreateError(nativeName);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "persist/Persist.h"
 
+#include "persist/BitmappedListEntry.h"
 #include "persist/ClassRegistry.h"
 #include "persist/ID.h"
-#include "persist/BitmappedListEntry.h"
 #include "persist/Text.h"
 
 #include <memory>

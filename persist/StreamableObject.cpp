@@ -1,6 +1,5 @@
 #include "persist/StreamableObject.h"
 
-
 #include <typeinfo>
 
 #include "persist/ClassRegistry.h"

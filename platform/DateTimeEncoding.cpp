@@ -50,8 +50,7 @@ TDateTime EncodeDate(int32_t year, int32_t month, int32_t day) {
 }
 
 TDateTime EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t msec) {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
-        msec > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
         RaiseTimeEncodeError();
     const int64_t ms = ((hour * 60 + minute) * 60 + second) * 1000LL + msec;
     return static_cast<TDateTime>(ms) / MSecsPerDay;

@@ -16,10 +16,10 @@ private:
     std::string Utf8;
 };
 
-#define ZABRO_EXCEPTION(Name)                                                                       \
-    class Name : public Exception {                                                                 \
-    public:                                                                                         \
-        using Exception::Exception;                                                                 \
+#define ZABRO_EXCEPTION(Name)       \
+    class Name : public Exception { \
+    public:                         \
+        using Exception::Exception; \
     }
 
 ZABRO_EXCEPTION(EClassNotFound);

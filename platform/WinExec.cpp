@@ -3,10 +3,10 @@
 #include "platform/Cp1252.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <pthread.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -33,8 +33,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // every system; a locale with another code page gets the text in that one where it fits.
 std::string ToLocaleEncoding(const std::string& cp1252) {
     const char* codeset = nl_langinfo(CODESET);
-    if (!codeset || !strcmp(codeset, "UTF-8") || !strcmp(codeset, "ANSI_X3.4-1968"))
-        return Cp1252ToUtf8(cp1252);
+    if (!codeset || !strcmp(codeset, "UTF-8") || !strcmp(codeset, "ANSI_X3.4-1968")) return Cp1252ToUtf8(cp1252);
     iconv_t cd = iconv_open(codeset, "WINDOWS-1252");
     if (cd == reinterpret_cast<iconv_t>(-1)) return Cp1252ToUtf8(cp1252);
     std::string out(cp1252.size() * 4 + 16, '\0');
@@ -117,7 +116,8 @@ void ReapInBackground(pid_t pid) {
         pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
         pthread_attr_setstacksize(&attr, std::max<size_t>(PTHREAD_STACK_MIN, 64 * 1024));
         pthread_t thread;
-        started = pthread_create(&thread, &attr, WaitForChild, reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0;
+        started =
+            pthread_create(&thread, &attr, WaitForChild, reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0;
         pthread_attr_destroy(&attr);
     }
     if (!started) {

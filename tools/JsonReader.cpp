@@ -91,7 +91,8 @@ private:
     }
 
     void Expect(char c, const char* what) {
-        if (Peek() != c) Fail(AtEnd() ? std::string("unexpected end, ") + what + " expected" : std::string(what) + " expected");
+        if (Peek() != c)
+            Fail(AtEnd() ? std::string("unexpected end, ") + what + " expected" : std::string(what) + " expected");
         ++Pos;
     }
 
@@ -105,32 +106,32 @@ private:
         JsonValue value;
         value.Offset = Pos;
         switch (Peek()) {
-            case '{': Object(value, depth); break;
-            case '[': Array(value, depth); break;
-            case '"':
-                value.Type = JsonValue::Kind::String;
-                value.String = String();
-                break;
-            case 't':
-                Literal("true");
-                value.Type = JsonValue::Kind::Boolean;
-                value.Boolean = true;
-                break;
-            case 'f':
-                Literal("false");
-                value.Type = JsonValue::Kind::Boolean;
-                break;
-            case 'n': Literal("null"); break;
-            case '\0':
-                if (AtEnd()) Fail("unexpected end, a value expected");
-                [[fallthrough]];
-            default:
-                if (Peek() == '-' || (Peek() >= '0' && Peek() <= '9')) {
-                    value.Type = JsonValue::Kind::Number;
-                    value.Number = Number();
-                } else {
-                    Fail("invalid value");
-                }
+        case '{': Object(value, depth); break;
+        case '[': Array(value, depth); break;
+        case '"':
+            value.Type = JsonValue::Kind::String;
+            value.String = String();
+            break;
+        case 't':
+            Literal("true");
+            value.Type = JsonValue::Kind::Boolean;
+            value.Boolean = true;
+            break;
+        case 'f':
+            Literal("false");
+            value.Type = JsonValue::Kind::Boolean;
+            break;
+        case 'n': Literal("null"); break;
+        case '\0':
+            if (AtEnd()) Fail("unexpected end, a value expected");
+            [[fallthrough]];
+        default:
+            if (Peek() == '-' || (Peek() >= '0' && Peek() <= '9')) {
+                value.Type = JsonValue::Kind::Number;
+                value.Number = Number();
+            } else {
+                Fail("invalid value");
+            }
         }
         return value;
     }
@@ -194,10 +195,14 @@ private:
         for (int i = 0; i < 4; ++i, ++Pos) {
             const char c = Peek();
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
-            else Fail("four hexadecimal digits expected after \\u");
+            if (c >= '0' && c <= '9')
+                v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= unsigned(c - 'A' + 10);
+            else
+                Fail("four hexadecimal digits expected after \\u");
         }
         return v;
     }
@@ -209,10 +214,20 @@ private:
         const auto b = static_cast<unsigned char>(Text[Pos]);
         int more;
         char32_t c, min;
-        if (b >= 0xC2 && b <= 0xDF) { more = 1; c = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { more = 2; c = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { more = 3; c = b & 0x07; min = 0x10000; }
-        else FailAt("invalid UTF-8", start);
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            c = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            c = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            c = b & 0x07;
+            min = 0x10000;
+        } else
+            FailAt("invalid UTF-8", start);
         ++Pos;
         for (int i = 0; i < more; ++i, ++Pos) {
             if (AtEnd() || (static_cast<unsigned char>(Text[Pos]) & 0xC0) != 0x80) FailAt("invalid UTF-8", start);
@@ -245,29 +260,29 @@ private:
             }
             const size_t escape = Pos++;
             switch (Peek()) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
-                case 'u': {
-                    ++Pos;
-                    char32_t code = Hex4();
-                    if (code >= 0xDC00 && code <= 0xDFFF) FailAt("a low surrogate without its high one", escape);
-                    if (code >= 0xD800 && code <= 0xDBFF) {
-                        if (Text.substr(Pos, 2) != "\\u") FailAt("a high surrogate without its low one", escape);
-                        Pos += 2;
-                        const char32_t low = Hex4();
-                        if (low < 0xDC00 || low > 0xDFFF) FailAt("a high surrogate without its low one", escape);
-                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    AppendUtf8(out, code);
-                    continue;
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case '/': out.push_back('/'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u': {
+                ++Pos;
+                char32_t code = Hex4();
+                if (code >= 0xDC00 && code <= 0xDFFF) FailAt("a low surrogate without its high one", escape);
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    if (Text.substr(Pos, 2) != "\\u") FailAt("a high surrogate without its low one", escape);
+                    Pos += 2;
+                    const char32_t low = Hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) FailAt("a high surrogate without its low one", escape);
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }
-                default: FailAt("invalid escape", escape);
+                AppendUtf8(out, code);
+                continue;
+            }
+            default: FailAt("invalid escape", escape);
             }
             ++Pos;
         }

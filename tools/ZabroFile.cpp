@@ -134,7 +134,8 @@ class Fields {
 public:
     Fields(const JsonValue* value, std::string path, std::initializer_list<const char*> known)
         : Path(std::move(path)), Object(value) {
-        if (!value || !value->Is(JsonValue::Kind::Object)) Fail(Path.empty() ? "the document" : Path, "must be an object");
+        if (!value || !value->Is(JsonValue::Kind::Object))
+            Fail(Path.empty() ? "the document" : Path, "must be an object");
         for (const auto& member : value->Members) {
             bool isKnown = false;
             for (const char* key : known) isKnown = isKnown || member.Key == key;
@@ -271,9 +272,9 @@ std::string ReadJsonInput(const std::string& name, std::istream& in) {
     if (name == "-") return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> content;
     switch (ReadWholeFile(name, content)) {
-        case FileIoResult::Ok: break;
-        case FileIoResult::ReadError: RaiseReadError();
-        default: RaiseFOpenError(name);
+    case FileIoResult::Ok: break;
+    case FileIoResult::ReadError: RaiseReadError();
+    default: RaiseFOpenError(name);
     }
     return std::string(content.begin(), content.end());
 }

@@ -6,9 +6,9 @@
 #include <QTreeWidget>
 
 #include "persist/BitmappedListEntry.h"
-#include "ui/ImageLists.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "ui/ImageLists.h"
 
 int TImageList::Add(const QImage& image) {
     Images.push_back(image);
@@ -78,9 +78,8 @@ void TQtPictures::Load(const TBitmappedListEntry& entry) {
 // Linked into every program that shows entries' pictures, since they call the functions below;
 // entries made from then on carry pictures.
 [[maybe_unused]] const bool PicturesInstalled = [] {
-    TBitmappedListEntry::SetPicturesFactory([]() -> std::unique_ptr<TBitmappedListEntry::TPictures> {
-        return std::make_unique<TQtPictures>();
-    });
+    TBitmappedListEntry::SetPicturesFactory(
+        []() -> std::unique_ptr<TBitmappedListEntry::TPictures> { return std::make_unique<TQtPictures>(); });
     return true;
 }();
 
@@ -106,8 +105,7 @@ void TBitmappedListEntry::UpdateListItem(QListWidgetItem* item) {
     const int index = item->data(ImageIndexRole).toInt();
     LargeImagesOf(view).Replace(index, Bitmap());
     SmallImagesOf(view).Replace(index, SmallBitmap());
-    item->setIcon(QIcon(QPixmap::fromImage(view->viewMode() == QListView::IconMode ? Bitmap()
-                                                                                  : SmallBitmap())));
+    item->setIcon(QIcon(QPixmap::fromImage(view->viewMode() == QListView::IconMode ? Bitmap() : SmallBitmap())));
 }
 
 QTreeWidgetItem* TBitmappedListEntry::AddToTreeView(QTreeWidget* treeView, QTreeWidgetItem* parentNode) {

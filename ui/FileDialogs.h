@@ -5,7 +5,7 @@
 #include <string>
 
 struct FileDialogSettings {
-    std::string Title;       // Windows-1252; empty: the dialog's own title
+    std::string Title;  // Windows-1252; empty: the dialog's own title
     // In the class library's form, Windows-1252: "Hotkey files (*.zbr)|*.zbr|All files (*.*)|*.*";
     // several patterns of one entry are separated by ';'. The first entry is active.
     std::string Filter;

@@ -3,9 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <spawn.h>
 #include <csignal>
 #include <initializer_list>
-#include <spawn.h>
 
 extern char** environ;
 

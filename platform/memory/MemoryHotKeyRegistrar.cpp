@@ -39,8 +39,7 @@ bool MemoryHotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned 
     if (key == 0) return false;
     const Combination combination{modifiers, key};
     if (HeldElsewhere().count(combination)) return false;
-    if (auto it = Held().find(combination); it != Held().end())
-        return it->second.Owner == this && it->second.Id == id;
+    if (auto it = Held().find(combination); it != Held().end()) return it->second.Owner == this && it->second.Id == id;
     // Registering an identifier again moves it to the new combination; on failure (above)
     // the old registration stays.
     if (auto old = Registrations.find(id); old != Registrations.end()) Held().erase(old->second);

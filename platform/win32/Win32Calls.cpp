@@ -55,14 +55,25 @@ bool RegisterWindowClass() {
 // that shares the scan code ("Num 7" for Home).
 bool IsExtendedKey(unsigned vk) {
     switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-    case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_NUMLOCK:
-    case VK_RCONTROL: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_APPS:
-    case VK_SNAPSHOT:
-        return true;
-    default:
-        return false;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
+    case VK_NUMLOCK:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
+    case VK_SNAPSHOT: return true;
+    default: return false;
     }
 }
 
@@ -133,8 +144,8 @@ unsigned long StartProcess(const std::string& commandLine, unsigned showCode,
     startup.wShowWindow = static_cast<WORD>(showCode);
     PROCESS_INFORMATION process{};
     // No handle of this process is inherited.
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, environment ? block.data() : nullptr,
-                        nullptr, &startup, &process))
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, environment ? block.data() : nullptr, nullptr,
+                        &startup, &process))
         return 0;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -191,7 +202,8 @@ std::string DayName(int mondayBased, bool abbreviated) {
 }
 
 std::string MonthName(int januaryBased, bool abbreviated) {
-    return LocaleText((abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + static_cast<LCTYPE>(januaryBased));
+    return LocaleText((abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) +
+                      static_cast<LCTYPE>(januaryBased));
 }
 
 }  // namespace win32

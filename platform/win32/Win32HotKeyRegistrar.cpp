@@ -6,7 +6,8 @@ namespace {
 constexpr unsigned long ErrorInvalidParameter = 87;
 }
 
-Win32HotKeyRegistrar::Win32HotKeyRegistrar() : Window(win32::CreateHotKeyWindow(&Win32HotKeyRegistrar::Deliver, this)) {}
+Win32HotKeyRegistrar::Win32HotKeyRegistrar()
+    : Window(win32::CreateHotKeyWindow(&Win32HotKeyRegistrar::Deliver, this)) {}
 
 Win32HotKeyRegistrar::~Win32HotKeyRegistrar() {
     for (const auto& registration : Registrations) win32::UnregisterHotKey(Window, registration.first);

@@ -18,9 +18,9 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     if (result != 0) return result;
     // No box could be shown: the answer of closing it (Cancel where there is one, else No).
     switch (style & 0xF) {
-        case MB_OKCANCEL:
-        case MB_YESNOCANCEL: return IDCANCEL;
-        case MB_YESNO: return IDNO;
-        default: return IDOK;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
     }
 }

@@ -2,9 +2,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11Keymap.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QtGui/qguiapplication_platform.h>
 
 xcb_connection_t* QtXcbConnection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
@@ -17,8 +17,7 @@ unsigned VirtualKeyFromKeyEvent(const QKeyEvent& e) {
     if (xcb_connection_t* connection = QtXcbConnection(); connection && e.nativeScanCode() != 0) {
         X11Keymap keymap(connection);
         if (!keymap.Empty()) {
-            if (unsigned vk = keymap.VirtualKeyOf(static_cast<xcb_keycode_t>(e.nativeScanCode())))
-                return vk;
+            if (unsigned vk = keymap.VirtualKeyOf(static_cast<xcb_keycode_t>(e.nativeScanCode()))) return vk;
         }
     }
     return VirtualKeyFromQtKey(e.key(), keypad);

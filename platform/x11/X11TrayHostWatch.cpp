@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/TrayHostWatch.h"
-#include "platform/x11/XcbReply.h"
 #include "platform/portal/StatusNotifierHostWatch.h"
+#include "platform/x11/XcbReply.h"
 
 namespace {
 // The tray host owns the selection _NET_SYSTEM_TRAY_S<screen>. A new host announces itself

@@ -9,13 +9,14 @@
 #include "messages/Messages.h"
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
-#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/WinExec.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "tests/support/HotKeyBuilders.h"
+#include "ui/FileDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>

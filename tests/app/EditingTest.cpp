@@ -15,7 +15,7 @@ namespace {
 
 // What the definition dialog is answered with.
 struct Definition {
-    std::optional<std::string> Name;        // typed over the name when set
+    std::optional<std::string> Name;         // typed over the name when set
     std::optional<uint16_t> KeyCode;         // captured with Ctrl+Alt when set
     std::vector<int32_t> AddedCommandModes;  // commands added to the working copy
     bool Ok = true;

@@ -48,8 +48,8 @@ TEST_F(AppTest, LeavingWithChangesAsksAndFollowsTheAnswer) {
     };
     const Case cases[] = {
         {"Quit, Cancel", false, IDCANCEL, false, false}, {"Quit, No", false, IDNO, true, false},
-        {"Quit, Yes", false, IDYES, true, true},          {"close box, Cancel", true, IDCANCEL, false, false},
-        {"close box, No", true, IDNO, true, false},       {"close box, Yes", true, IDYES, true, true},
+        {"Quit, Yes", false, IDYES, true, true},         {"close box, Cancel", true, IDCANCEL, false, false},
+        {"close box, No", true, IDNO, true, false},      {"close box, Yes", true, IDYES, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -361,9 +361,9 @@ TEST_F(AppTest, ControlsAsDesigned) {
     EXPECT_FALSE(Form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const QWidget* order[] = {Form->LBListe, Form->BtnNew,  Form->BtnEdit,   Form->BtnDelete,
+    const QWidget* order[] = {Form->LBListe,     Form->BtnNew,     Form->BtnEdit, Form->BtnDelete,
                               Form->BtnViewInfo, Form->CBMinimize, Form->BtnOpen, Form->BtnSave,
-                              Form->BtnSaveAs, Form->BtnReload, Form->BtnQuit};
+                              Form->BtnSaveAs,   Form->BtnReload,  Form->BtnQuit};
     const auto nextTabStop = [](const QWidget* w) {
         do w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus));

@@ -2,12 +2,12 @@
 // start hands over its file and ends; a socket left by an ended start does not stand in the way.
 #include "app/SingleInstance.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <future>
 #include <string>

@@ -5,11 +5,12 @@
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
-#include "ui/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
+#include "ui/ErrorBox.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <memory>
 

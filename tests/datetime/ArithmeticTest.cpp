@@ -18,9 +18,9 @@ std::string F(const DateCase& c) { return Fields(D(c)); }
 
 TEST(DateArithmetic, DayCountsFromTheEndOf1900) {
     const std::pair<DateCase, int32_t> cases[] = {
-        {{1, 1, 1901}, 1},      {{31, 12, 1900}, 0},    {{1, 1, 1900}, -364},  {{1, 1, 1800}, -36888},
-        {{2, 1, 1995}, 34335},  {{5, 3, 1998}, 35493},  {{1, 3, 2000}, 36220}, {{31, 12, 2099}, 72684},
-        {{28, 2, 2000}, 36218}, {{1, 3, 1900}, -305},   {{0, 0, 0}, -694326},
+        {{1, 1, 1901}, 1},      {{31, 12, 1900}, 0},   {{1, 1, 1900}, -364},  {{1, 1, 1800}, -36888},
+        {{2, 1, 1995}, 34335},  {{5, 3, 1998}, 35493}, {{1, 3, 2000}, 36220}, {{31, 12, 2099}, 72684},
+        {{28, 2, 2000}, 36218}, {{1, 3, 1900}, -305},  {{0, 0, 0}, -694326},
     };
     for (const auto& [c, count] : cases) EXPECT_EQ(D(c).Seit1900(), count) << F(c);
     const std::tuple<DateCase, DateCase, int32_t> differences[] = {
@@ -34,8 +34,8 @@ TEST(DateArithmetic, DayCountsFromTheEndOf1900) {
 
 TEST(DateArithmetic, SingleStepsAcrossMonthsYearsAndLeapDays) {
     const std::pair<DateCase, DateCase> next[] = {
-        {{28, 2, 2000}, {29, 2, 2000}}, {{29, 2, 2000}, {1, 3, 2000}},  {{28, 2, 1900}, {1, 3, 1900}},
-        {{31, 12, 1999}, {1, 1, 2000}}, {{30, 4, 1998}, {1, 5, 1998}},  {{31, 12, 2099}, {1, 1, 2100}},
+        {{28, 2, 2000}, {29, 2, 2000}}, {{29, 2, 2000}, {1, 3, 2000}}, {{28, 2, 1900}, {1, 3, 1900}},
+        {{31, 12, 1999}, {1, 1, 2000}}, {{30, 4, 1998}, {1, 5, 1998}}, {{31, 12, 2099}, {1, 1, 2100}},
         {{31, 2, 1998}, {1, 3, 1998}},  {{28, 2, 1800}, {1, 3, 1800}},
     };
     for (const auto& [from, to] : next) {
@@ -56,8 +56,9 @@ TEST(DateArithmetic, SingleStepsAcrossMonthsYearsAndLeapDays) {
 
 TEST(DateArithmetic, MonthsYearsAndWeeks) {
     const std::tuple<DateCase, int, DateCase> months[] = {
-        {{15, 1, 1998}, -1, {15, 12, 1997}}, {{15, 12, 1998}, 13, {15, 1, 2000}}, {{31, 1, 1998}, 1, {31, 2, 1998}},
-        {{15, 6, 1998}, 0, {15, 6, 1998}},   {{15, 6, 1998}, 127, {15, 1, 2009}}, {{15, 6, 1998}, -128, {15, 10, 1987}},
+        {{15, 1, 1998}, -1, {15, 12, 1997}},   {{15, 12, 1998}, 13, {15, 1, 2000}},
+        {{31, 1, 1998}, 1, {31, 2, 1998}},     {{15, 6, 1998}, 0, {15, 6, 1998}},
+        {{15, 6, 1998}, 127, {15, 1, 2009}},   {{15, 6, 1998}, -128, {15, 10, 1987}},
         {{15, 12, 1998}, -12, {15, 12, 1997}},
     };
     for (const auto& [from, n, to] : months) {
@@ -77,7 +78,9 @@ TEST(DateArithmetic, MonthsYearsAndWeeks) {
     EXPECT_EQ(far.Jahr, 32767);
 
     const std::tuple<DateCase, int32_t, DateCase> weeks[] = {
-        {{3, 1, 2000}, -1, {27, 12, 1999}}, {{5, 3, 1998}, 1, {12, 3, 1998}}, {{5, 3, 1998}, 0, {5, 3, 1998}},
+        {{3, 1, 2000}, -1, {27, 12, 1999}},
+        {{5, 3, 1998}, 1, {12, 3, 1998}},
+        {{5, 3, 1998}, 0, {5, 3, 1998}},
         {{26, 2, 2000}, 1, {4, 3, 2000}},
     };
     for (const auto& [from, n, to] : weeks) {
@@ -160,7 +163,7 @@ TEST(DateArithmetic, AddDayAndAddWeekEqualRepeatedSingleSteps) {
 TEST(DateArithmetic, BrokenMonthsAndDaysStepWithinTheTableAndEnd) {
     // Months outside 1 to 12 count 31 days; the next month change reaches a real month.
     const std::pair<DateCase, DateCase> next[] = {
-        {{31, 13, 1998}, {1, 1, 1999}}, {{5, 13, 1998}, {6, 13, 1998}}, {{31, 0, 1998}, {1, 1, 1998}},
+        {{31, 13, 1998}, {1, 1, 1999}},  {{5, 13, 1998}, {6, 13, 1998}},   {{31, 0, 1998}, {1, 1, 1998}},
         {{31, -5, 1998}, {1, -4, 1998}}, {{127, 127, 1998}, {1, 1, 1999}}, {{-5, 3, 1998}, {-4, 3, 1998}},
     };
     for (const auto& [from, to] : next) {
@@ -169,7 +172,7 @@ TEST(DateArithmetic, BrokenMonthsAndDaysStepWithinTheTableAndEnd) {
         EXPECT_EQ(Fields(date), F(to)) << F(from);
     }
     const std::pair<DateCase, DateCase> previous[] = {
-        {{1, 13, 1998}, {31, 12, 1998}}, {{1, 0, 1998}, {31, 12, 1997}}, {{-5, 3, 1998}, {28, 2, 1998}},
+        {{1, 13, 1998}, {31, 12, 1998}}, {{1, 0, 1998}, {31, 12, 1997}},    {{-5, 3, 1998}, {28, 2, 1998}},
         {{0, 3, 1998}, {28, 2, 1998}},   {{1, -128, 1998}, {31, 12, 1997}},
     };
     for (const auto& [from, to] : previous) {
@@ -184,10 +187,18 @@ TEST(DateArithmetic, BrokenMonthsAndDaysStepWithinTheTableAndEnd) {
 
 TEST(DateArithmetic, WeekdaysAndTheirNames) {
     const std::tuple<DateCase, int32_t, const char*> cases[] = {
-        {{2, 1, 1995}, 0, "Montag"},    {{1, 1, 1995}, 6, "Sonntag"},   {{31, 12, 1900}, 0, "Montag"},
-        {{1, 3, 2000}, 2, "Mittwoch"},  {{5, 3, 1998}, 3, "Donnerstag"}, {{6, 3, 1998}, 4, "Freitag"},
-        {{7, 3, 1998}, 5, "Samstag"},   {{3, 3, 1998}, 1, "Dienstag"},  {{1, 1, 1800}, 2, "Mittwoch"},
-        {{31, 12, 2099}, 3, "Donnerstag"}, {{0, 0, 0}, -1, ""},          {{29, 2, 1900}, -1, ""},
+        {{2, 1, 1995}, 0, "Montag"},
+        {{1, 1, 1995}, 6, "Sonntag"},
+        {{31, 12, 1900}, 0, "Montag"},
+        {{1, 3, 2000}, 2, "Mittwoch"},
+        {{5, 3, 1998}, 3, "Donnerstag"},
+        {{6, 3, 1998}, 4, "Freitag"},
+        {{7, 3, 1998}, 5, "Samstag"},
+        {{3, 3, 1998}, 1, "Dienstag"},
+        {{1, 1, 1800}, 2, "Mittwoch"},
+        {{31, 12, 2099}, 3, "Donnerstag"},
+        {{0, 0, 0}, -1, ""},
+        {{29, 2, 1900}, -1, ""},
     };
     for (const auto& [c, weekday, name] : cases) {
         EXPECT_EQ(D(c).GetWeekday(), weekday) << F(c);
@@ -247,7 +258,8 @@ TEST(DateArithmetic, DatumsSuchePatterns) {
         {"5.3.", {5, 3, 1850}, true},       {"5.3.", {5, 4, 1850}, false},
     };
     // clang-format on
-    for (const auto& [pattern, c, matches] : cases) EXPECT_EQ(D(c).DatumsSuche(pattern), matches) << pattern << " " << F(c);
+    for (const auto& [pattern, c, matches] : cases)
+        EXPECT_EQ(D(c).DatumsSuche(pattern), matches) << pattern << " " << F(c);
 }
 
 TEST(DateArithmetic, DatumsSucheReadsAPartOnlyAfterTheEarlierPartsPassed) {

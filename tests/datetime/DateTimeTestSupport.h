@@ -33,8 +33,9 @@ inline TObjectStream ReaderOf(std::vector<uint8_t> bytes) {
     return stream;
 }
 
-
-inline std::string IntegerError(const std::string& piece) { return "'" + piece + Cp("' ist kein gültiger Integerwert"); }
+inline std::string IntegerError(const std::string& piece) {
+    return "'" + piece + Cp("' ist kein gültiger Integerwert");
+}
 
 inline std::string Fields(const TDatum& date) {
     return std::to_string(date.Tag) + "." + std::to_string(date.Monat) + "." + std::to_string(date.Jahr);

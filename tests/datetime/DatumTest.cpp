@@ -17,13 +17,14 @@ TDatum D(int tag, int monat, int jahr) {
 
 TEST(Datum, ExistsOnlyInTheCalendarFrom1800To2099) {
     const std::pair<DateCase, bool> cases[] = {
-        {{29, 2, 2000}, true},   {{29, 2, 1996}, true},  {{29, 2, 1900}, false}, {{29, 2, 1800}, false},
-        {{28, 2, 1900}, true},   {{31, 4, 1998}, false}, {{30, 4, 1998}, true},  {{1, 1, 1800}, true},
-        {{31, 12, 2099}, true},  {{31, 12, 1799}, false}, {{1, 1, 2100}, false}, {{0, 0, 0}, false},
-        {{0, 3, 1998}, false},   {{1, 0, 1998}, false},  {{1, 13, 1998}, false}, {{-1, 3, 1998}, false},
-        {{32, 1, 1998}, false},  {{31, 12, 1999}, true},
+        {{29, 2, 2000}, true},  {{29, 2, 1996}, true},   {{29, 2, 1900}, false}, {{29, 2, 1800}, false},
+        {{28, 2, 1900}, true},  {{31, 4, 1998}, false},  {{30, 4, 1998}, true},  {{1, 1, 1800}, true},
+        {{31, 12, 2099}, true}, {{31, 12, 1799}, false}, {{1, 1, 2100}, false},  {{0, 0, 0}, false},
+        {{0, 3, 1998}, false},  {{1, 0, 1998}, false},   {{1, 13, 1998}, false}, {{-1, 3, 1998}, false},
+        {{32, 1, 1998}, false}, {{31, 12, 1999}, true},
     };
-    for (const auto& [c, exists] : cases) EXPECT_EQ(D(c.tag, c.monat, c.jahr).DateExists(), exists) << Fields(D(c.tag, c.monat, c.jahr));
+    for (const auto& [c, exists] : cases)
+        EXPECT_EQ(D(c.tag, c.monat, c.jahr).DateExists(), exists) << Fields(D(c.tag, c.monat, c.jahr));
 }
 
 TEST(Datum, ZeroDateComponentsAndEquality) {
@@ -72,8 +73,8 @@ TEST(Datum, Text2DateForms) {
 
 TEST(Datum, Text2DateRejectsAPieceThatIsNoNumberAndKeepsTheDate) {
     const std::pair<const char*, const char*> cases[] = {
-        {"5 .3.98", "5 "}, {"5.3.1998.", "1998."}, {"x.3.98", "x"},      {"5.x.98", "x"},
-        {"5.3.98x", "98x"}, {"5.3.9999999999", "9999999999"}, {"5.3. ", " "}, {"5.3.1998 ", "1998 "},
+        {"5 .3.98", "5 "},  {"5.3.1998.", "1998."},           {"x.3.98", "x"}, {"5.x.98", "x"},
+        {"5.3.98x", "98x"}, {"5.3.9999999999", "9999999999"}, {"5.3. ", " "},  {"5.3.1998 ", "1998 "},
     };
     for (const auto& [text, piece] : cases) {
         TDatum date(9, 9, 1999);
@@ -124,7 +125,7 @@ TEST(Datum, SortKeys) {
     const std::tuple<DateCase, int32_t, const char*> cases[] = {
         {{5, 3, 1998}, 1, "19980305"}, {{5, 3, 1998}, 0, "10021027"}, {{5, 3, 1998}, -1, "19980305"},
         {{0, 0, 0}, 1, "000000"},      {{0, 0, 0}, 0, "30001332"},    {{31, 12, 2099}, 0, "9010101"},
-        {{1, 1, 2000}, 0, "10001231"},  {{1, 1, 2001}, 0, "9991231"},  {{25, 12, 2001}, 1, "20011225"},
+        {{1, 1, 2000}, 0, "10001231"}, {{1, 1, 2001}, 0, "9991231"},  {{25, 12, 2001}, 1, "20011225"},
     };
     for (const auto& [c, ascending, key] : cases)
         EXPECT_EQ(D(c.tag, c.monat, c.jahr).MakeForSort(ascending), key) << Fields(D(c.tag, c.monat, c.jahr));
@@ -173,8 +174,8 @@ TEST(Datum, PastAndFutureAgainstTodayAtStartUp) {
 
 TEST(Datum, PlatformDateTimeNumbers) {
     const std::pair<DateCase, double> cases[] = {
-        {{30, 12, 1899}, 0}, {{31, 12, 1899}, 1}, {{1, 1, 1900}, 2}, {{5, 3, 1998}, 35859},
-        {{1, 1, 1800}, -36522}, {{31, 12, 2099}, 73050},
+        {{30, 12, 1899}, 0},   {{31, 12, 1899}, 1},    {{1, 1, 1900}, 2},
+        {{5, 3, 1998}, 35859}, {{1, 1, 1800}, -36522}, {{31, 12, 2099}, 73050},
     };
     for (const auto& [c, number] : cases) {
         EXPECT_EQ(D(c.tag, c.monat, c.jahr).GetTDateTime(), number) << Fields(D(c.tag, c.monat, c.jahr));

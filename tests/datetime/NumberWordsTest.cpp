@@ -54,11 +54,13 @@ TEST(NumberToWords, HundredsThousandsMillionsAndSigns) {
         {21000000, "einundzwanzig Millionen "},
         {-5, "fünf"},
         {-1, "eins"},
-        {INT_MAX, "zweitausendeinhundertsiebenundvierzig Millionen "
-                  "vierhundertdreiundachtzigtausendsechshundertsiebenundvierzig"},
+        {INT_MAX,
+         "zweitausendeinhundertsiebenundvierzig Millionen "
+         "vierhundertdreiundachtzigtausendsechshundertsiebenundvierzig"},
         // Its magnitude does not fit 32 bits; it gets its words all the same.
-        {INT_MIN, "zweitausendeinhundertsiebenundvierzig Millionen "
-                  "vierhundertdreiundachtzigtausendsechshundertachtundvierzig"},
+        {INT_MIN,
+         "zweitausendeinhundertsiebenundvierzig Millionen "
+         "vierhundertdreiundachtzigtausendsechshundertachtundvierzig"},
     };
     for (const auto& [n, words] : cases) EXPECT_EQ(NumberToWords(n), Cp(words)) << n;
 }

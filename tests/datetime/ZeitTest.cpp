@@ -28,12 +28,19 @@ std::unique_ptr<TDatumUndZeit> DZ(int tag, int monat, int jahr, int h, int m, in
 
 TEST(Zeit, Text2TimeParsesAndRejectsTimesThatDoNotExist) {
     const std::tuple<const char*, bool, TimeCase> cases[] = {
-        {"14:30", true, {14, 30, 0}},   {"7:5:9", true, {7, 5, 9}},    {"8", true, {8, 0, 0}},
-        {"23:59:59", true, {23, 59, 59}}, {"0:0:0", true, {0, 0, 0}},  {" 7: 05", true, {7, 5, 0}},
-        {"23:60", false, {0, 0, 0}},    {"24:00", false, {0, 0, 0}},   {"-1:00", false, {0, 0, 0}},
+        {"14:30", true, {14, 30, 0}},
+        {"7:5:9", true, {7, 5, 9}},
+        {"8", true, {8, 0, 0}},
+        {"23:59:59", true, {23, 59, 59}},
+        {"0:0:0", true, {0, 0, 0}},
+        {" 7: 05", true, {7, 5, 0}},
+        {"23:60", false, {0, 0, 0}},
+        {"24:00", false, {0, 0, 0}},
+        {"-1:00", false, {0, 0, 0}},
         {"12:30:60", false, {0, 0, 0}},
         // Beyond the 8-bit fields: no wrap into a valid time (256 is not midnight).
-        {"256:00", false, {0, 0, 0}},   {"12:316", false, {0, 0, 0}},
+        {"256:00", false, {0, 0, 0}},
+        {"12:316", false, {0, 0, 0}},
     };
     for (const auto& [text, ok, expected] : cases) {
         TZeit time = T(1, 2, 3);
@@ -44,8 +51,8 @@ TEST(Zeit, Text2TimeParsesAndRejectsTimesThatDoNotExist) {
 
 TEST(Zeit, Text2TimeRejectsAPieceThatIsNoNumberAndKeepsTheTime) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"12:", ""}, {"12:30:", ""}, {"ab", "ab"}, {":30", ":30"}, {"12.30", "12.30"}, {"12:3a", "3a"},
-        {"12::30", ":30"},
+        {"", ""},       {"12:", ""},        {"12:30:", ""},  {"ab", "ab"},
+        {":30", ":30"}, {"12.30", "12.30"}, {"12:3a", "3a"}, {"12::30", ":30"},
     };
     for (const auto& [text, piece] : cases) {
         TZeit time = T(1, 2, 3);
@@ -71,10 +78,10 @@ TEST(Zeit, TextsZeroAndExistence) {
 TEST(Zeit, AddingCarriesAndWrapsAroundMidnight) {
     enum Unit { S, M, H };
     const std::tuple<TimeCase, Unit, int, TimeCase> cases[] = {
-        {{23, 59, 45}, S, 30, {0, 0, 15}},  {{0, 0, 10}, M, -1, {23, 59, 10}}, {{22, 0, 0}, H, 5, {3, 0, 0}},
-        {{0, 0, 50}, S, 100, {0, 2, 30}},   {{0, 2, 30}, S, -100, {0, 0, 50}}, {{0, 0, 0}, S, -1, {23, 59, 59}},
-        {{12, 0, 0}, S, 127, {12, 2, 7}},   {{12, 0, 0}, S, -128, {11, 57, 52}}, {{0, 0, 0}, H, -128, {16, 0, 0}},
-        {{23, 59, 0}, M, 127, {2, 6, 0}},   {{10, 10, 10}, H, 0, {10, 10, 10}},
+        {{23, 59, 45}, S, 30, {0, 0, 15}}, {{0, 0, 10}, M, -1, {23, 59, 10}},   {{22, 0, 0}, H, 5, {3, 0, 0}},
+        {{0, 0, 50}, S, 100, {0, 2, 30}},  {{0, 2, 30}, S, -100, {0, 0, 50}},   {{0, 0, 0}, S, -1, {23, 59, 59}},
+        {{12, 0, 0}, S, 127, {12, 2, 7}},  {{12, 0, 0}, S, -128, {11, 57, 52}}, {{0, 0, 0}, H, -128, {16, 0, 0}},
+        {{23, 59, 0}, M, 127, {2, 6, 0}},  {{10, 10, 10}, H, 0, {10, 10, 10}},
     };
     for (const auto& [from, unit, n, to] : cases) {
         TZeit time = T(from);
@@ -110,8 +117,11 @@ TEST(Zeit, PlatformTimeFractions) {
         EXPECT_EQ(MessageOf<EConvertError>([&] { T(c).GetTDateTime(); }), Cp("Ungültiges Argument für Zeitkodierung"))
             << F(c);
     const std::pair<double, TimeCase> decoded[] = {
-        {0.5, {12, 0, 0}},     {35859.75, {18, 0, 0}}, {-1.25, {6, 0, 0}},
-        {0.9999999, {23, 59, 59}}, {T(14, 30, 5).GetTDateTime() + 35859, {14, 30, 5}},
+        {0.5, {12, 0, 0}},
+        {35859.75, {18, 0, 0}},
+        {-1.25, {6, 0, 0}},
+        {0.9999999, {23, 59, 59}},
+        {T(14, 30, 5).GetTDateTime() + 35859, {14, 30, 5}},
     };
     for (const auto& [number, expected] : decoded) {
         TZeit time;
@@ -159,7 +169,7 @@ TEST(DatumUndZeit, TextsAndTheZeroValue) {
 TEST(DatumUndZeit, SortKeysByMode) {
     const auto value = DZ(5, 3, 1998, 14, 30, 5);
     const std::pair<int32_t, const char*> cases[] = {
-        {1, "14300519980305"}, {0, "10305510021027"}, {2, "19980305143005"},
+        {1, "14300519980305"},  {0, "10305510021027"}, {2, "19980305143005"},
         {-7, "14300519980305"}, {9, "19980305143005"},
     };
     for (const auto& [mode, key] : cases) EXPECT_EQ(value->MakeForSort(mode), key) << mode;
@@ -182,8 +192,8 @@ TEST(DatumUndZeit, CompareByDateThenTime) {
 TEST(DatumUndZeit, PlatformNumbersRoundTripAlsoBefore1900) {
     const auto value = DZ(5, 3, 1998, 12, 0, 0);
     EXPECT_EQ(value->GetTDateTime(), 35859.5);
-    const std::array<std::array<int, 6>, 4> cases = {{
-        {5, 3, 1998, 14, 30, 5}, {30, 12, 1899, 6, 0, 0}, {5, 3, 1850, 14, 30, 5}, {1, 1, 1800, 23, 59, 59}}};
+    const std::array<std::array<int, 6>, 4> cases = {
+        {{5, 3, 1998, 14, 30, 5}, {30, 12, 1899, 6, 0, 0}, {5, 3, 1850, 14, 30, 5}, {1, 1, 1800, 23, 59, 59}}};
     for (const auto& c : cases) {
         const auto original = DZ(c[0], c[1], c[2], c[3], c[4], c[5]);
         TDatumUndZeit back;
@@ -205,8 +215,7 @@ TEST(DatumUndZeit, PlatformNumbersRoundTripAlsoBefore1900) {
 
 TEST(DatumUndZeit, RecordIsFifteenBytesAndRoundTrips) {
     const auto value = DZ(5, 3, 1998, 14, 30, 5);
-    EXPECT_EQ(StoredBytes(*value),
-              (std::vector<uint8_t>{102, 0, 0, 0, 5, 3, 0xCE, 0x07, 105, 0, 0, 0, 14, 30, 5}));
+    EXPECT_EQ(StoredBytes(*value), (std::vector<uint8_t>{102, 0, 0, 0, 5, 3, 0xCE, 0x07, 105, 0, 0, 0, 14, 30, 5}));
     TObjectStream reader = ReaderOf(WrittenObject(*value));
     const auto back = reader.ReadObjectAs<TDatumUndZeit>();
     EXPECT_EQ(back->Compare(*value), 0);
@@ -238,8 +247,8 @@ TEST(DateTimeRecords, PartsOfTheWrongClassAreRejected) {
     const TDatum date(5, 3, 1998);
     const TZeit time(14, 30, 5);
     const TText text("x");
-    for (const auto& bytes : {record({&time, &time}), record({&date, &date}), record({&date, &text}),
-                              record({&text, &time})}) {
+    for (const auto& bytes :
+         {record({&time, &time}), record({&date, &date}), record({&date, &text}), record({&text, &time})}) {
         TDatumUndZeit value;
         value.Datum->SetDate(1, 1, 2000);
         TObjectStream reader = ReaderOf(bytes);

@@ -18,8 +18,12 @@ std::unique_ptr<TZeitraum> Period(const TDatum& von, const TDatum& bis) {
 TEST(Zeitraum, NewPeriodRunsFrom1900To2099) {
     const TZeitraum period;
     EXPECT_EQ(period.MakeText(), "01.01.1900-31.12.2099");
-    for (const auto& [date, inside] : {std::pair{D(1, 1, 1900), true}, {D(5, 3, 1998), true}, {D(31, 12, 2099), true},
-                                       {D(31, 12, 1899), false}, {D(1, 1, 2100), false}, {D(1, 1, 1800), false}})
+    for (const auto& [date, inside] : {std::pair{D(1, 1, 1900), true},
+                                       {D(5, 3, 1998), true},
+                                       {D(31, 12, 2099), true},
+                                       {D(31, 12, 1899), false},
+                                       {D(1, 1, 2100), false},
+                                       {D(1, 1, 1800), false}})
         EXPECT_EQ(period.ContainsDate(date), inside) << Fields(date);
 }
 

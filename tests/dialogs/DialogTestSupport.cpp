@@ -65,7 +65,6 @@ std::vector<std::string> DialogTest::Captions() const {
 std::vector<QWidget*> DialogTest::TabChain(QWidget* first) {
     std::vector<QWidget*> chain{first};
     for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(first->window()))
-            chain.push_back(w);
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(first->window())) chain.push_back(w);
     return chain;
 }

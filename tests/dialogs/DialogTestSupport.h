@@ -1,14 +1,14 @@
 #pragma once
 // Shared set-up of the dialog tests: the libraries started once, message boxes and file
 // dialogs answered by script, and a way to act on a modal dialog that a handler opens.
-#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "ui/FileDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>

@@ -48,7 +48,8 @@ TEST_F(FormHotKeyCommandTest, ShowsTheCommandAndTheFiveModes) {
     EXPECT_EQ(dialog.CBExecMode->currentText(), "normal");
     QStringList modes;
     for (int i = 0; i < dialog.CBExecMode->count(); ++i) modes << dialog.CBExecMode->itemText(i);
-    EXPECT_EQ(modes, QStringList({"normal", "maximized", "minimized", "normal (no activate)", "minimized (no activate)"}));
+    EXPECT_EQ(modes,
+              QStringList({"normal", "maximized", "minimized", "normal (no activate)", "minimized (no activate)"}));
     EXPECT_EQ(dialog.BtnCancel->text(), "Abbruch");
     EXPECT_EQ(dialog.BtnBrowse->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(QApplication::focusWidget(), dialog.TxtName);

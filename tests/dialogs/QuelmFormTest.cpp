@@ -119,9 +119,8 @@ TEST_F(QuelmFormTest, IntegerValue) {
         int32_t Value;
     };
     const Case cases[] = {
-        {"12", true, 12},           {"-2147483648", true, INT32_MIN}, {"+7", true, 7},
-        {"12a", false, 0},          {"", false, 0},                   {"2147483648", false, 0},
-        {"1 2", false, 0},          {"-", false, 0},
+        {"12", true, 12}, {"-2147483648", true, INT32_MIN}, {"+7", true, 7},   {"12a", false, 0},
+        {"", false, 0},   {"2147483648", false, 0},         {"1 2", false, 0}, {"-", false, 0},
     };
     for (const Case& c : cases) {
         TTestForm form;

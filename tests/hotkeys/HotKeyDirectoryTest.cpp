@@ -99,10 +99,10 @@ protected:
     const std::string Home = Base.path().toStdString() + "/home";
 };
 
-#define CHECK_EQ(actual, expected)                                                                      \
-    do {                                                                                                \
-        const std::string a = (actual), e = (expected);                                                 \
-        if (a != e) failures << #actual << " is " << a << ", expected " << e << "\n";                    \
+#define CHECK_EQ(actual, expected)                                                    \
+    do {                                                                              \
+        const std::string a = (actual), e = (expected);                               \
+        if (a != e) failures << #actual << " is " << a << ", expected " << e << "\n"; \
     } while (false)
 
 TEST_F(UnwritableProgramDirectory, NamesGoToTheUserConfigurationDirectory) {

@@ -40,7 +40,8 @@ TEST(HotKeyCatalogueStart, LoadsTheDefaultFileFromTheProgramDirectory) {
 
 TEST_F(HotKeyFileTest, EmptyFileIsTwentyOneBytesThenZerosTo16384) {
     SaveHotKeyFile();
-    std::vector<uint8_t> expected = {0x9C, 0, 0, 0, 0x64, 0, 0, 0, 0x00, 0x6C, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::vector<uint8_t> expected = {0x9C, 0, 0, 0, 0x64, 0, 0,    0,    0x00, 0x6C, 0,
+                                     0,    0, 0, 0, 0,    0, 0xFF, 0xFF, 0xFF, 0xFF};
     expected.resize(16384, 0);
     EXPECT_EQ(ReadFileBytes(HotKeyFileName), expected);
 
@@ -163,18 +164,22 @@ TEST_F(HotKeyFileTest, RejectedFilesLeaveTheCurrentFileAsItWas) {
     cases.push_back({"unknown root class", RecordBytes().Int(999), "Klasse 999 nicht gefunden."});
     cases.push_back({"negative class code", RecordBytes().Int(-5), "Klasse -5 nicht gefunden."});
     cases.push_back({"root is a list", RecordBytes().Int(108).Int(0).Int(-1), invalidCast});
-    cases.push_back({"hotkey list is a plain list", RecordBytes().Int(156).Int(100).Byte(0).Int(100).Int(0), invalidCast});
-    cases.push_back({"hotkey list holds a command",
-                     RecordBytes().FileHead(false, 1).Command(0, "c", "true", 0).Int(0), invalidCast});
-    cases.push_back({"hotkey list holds a bare identifier", RecordBytes().FileHead(false, 1).Int(107).Int(0).Int(0),
+    cases.push_back(
+        {"hotkey list is a plain list", RecordBytes().Int(156).Int(100).Byte(0).Int(100).Int(0), invalidCast});
+    cases.push_back({"hotkey list holds a command", RecordBytes().FileHead(false, 1).Command(0, "c", "true", 0).Int(0),
                      invalidCast});
-    cases.push_back({"command list holds a hotkey",
-                     RecordBytes().FileHead(false, 1).HotKeyHead(0, "h", 0, 1).HotKeyHead(0, "inner", 0, 0).Int(-1).Int(0).Int(0),
-                     invalidCast});
-    cases.push_back({"command list is a text", RecordBytes().FileHead(false, 1).Int(155).Int(0).Str("h").Int(100).Word(0).Int(101).Str("t").Int(0),
-                     invalidCast});
-    cases.push_back({"truncated in a command", RecordBytes().FileHead(false, 1).HotKeyHead(0, "h", 0, 1).Int(201).Int(0),
-                     "Stream-Read-Fehler "});
+    cases.push_back(
+        {"hotkey list holds a bare identifier", RecordBytes().FileHead(false, 1).Int(107).Int(0).Int(0), invalidCast});
+    cases.push_back(
+        {"command list holds a hotkey",
+         RecordBytes().FileHead(false, 1).HotKeyHead(0, "h", 0, 1).HotKeyHead(0, "inner", 0, 0).Int(-1).Int(0).Int(0),
+         invalidCast});
+    cases.push_back(
+        {"command list is a text",
+         RecordBytes().FileHead(false, 1).Int(155).Int(0).Str("h").Int(100).Word(0).Int(101).Str("t").Int(0),
+         invalidCast});
+    cases.push_back({"truncated in a command",
+                     RecordBytes().FileHead(false, 1).HotKeyHead(0, "h", 0, 1).Int(201).Int(0), "Stream-Read-Fehler "});
     cases.push_back({"empty file", RecordBytes(), "Stream-Read-Fehler "});
 
     HotKeyFile->HotKeyList->Add(MakeHotKey("current", 0x4041));

@@ -2,23 +2,23 @@
 
 #include <QTemporaryDir>
 
+#include "persist/Text.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/WinExec.h"
-#include "persist/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -140,8 +140,8 @@ TEST(ExecMode, ShowCodes) {
         int32_t mode;
         unsigned show;
     } cases[] = {
-        {0, SW_SHOWNORMAL},       {1, SW_SHOWMAXIMIZED}, {2, SW_SHOWMINIMIZED}, {3, SW_SHOWNA},
-        {4, SW_SHOWMINNOACTIVE},  {5, SW_SHOWNORMAL},    {-1, SW_SHOWNORMAL},   {1000000, SW_SHOWNORMAL},
+        {0, SW_SHOWNORMAL},      {1, SW_SHOWMAXIMIZED}, {2, SW_SHOWMINIMIZED}, {3, SW_SHOWNA},
+        {4, SW_SHOWMINNOACTIVE}, {5, SW_SHOWNORMAL},    {-1, SW_SHOWNORMAL},   {1000000, SW_SHOWNORMAL},
     };
     for (const auto& c : cases) EXPECT_EQ(ShowCodeForExecMode(c.mode), c.show) << c.mode;
 }

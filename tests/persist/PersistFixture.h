@@ -36,7 +36,6 @@ inline TObjectStream ReadStream(std::vector<uint8_t> bytes) {
     return stream;
 }
 
-
 // Tests of files, each in a directory of its own.
 class PersistFileTest : public PersistTest {
 protected:

@@ -46,10 +46,10 @@ TEST_F(PersistTest, ReadingGivesTheTypeOfTheReadingSide) {
 
 TEST_F(PersistTest, BadDataEndsTheReadWithTheReadError) {
     const std::vector<uint8_t> cases[] = {
-        Bytes({1, 2, 3}),                       // an integer cut short
-        Bytes({0xFF, 0xFF, 0xFF, 0xFF}),        // string length -1
-        Bytes({0x10, 0, 0, 0, 'a', 'b'}),       // string longer than the data
-        Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a'}),   // a huge length: refused before allocating
+        Bytes({1, 2, 3}),                      // an integer cut short
+        Bytes({0xFF, 0xFF, 0xFF, 0xFF}),       // string length -1
+        Bytes({0x10, 0, 0, 0, 'a', 'b'}),      // string longer than the data
+        Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a'}),  // a huge length: refused before allocating
     };
     for (const auto& bytes : cases) {
         auto stream = ReadStream(bytes);
@@ -192,7 +192,8 @@ TEST_F(PersistFileTest, MissingFilesGiveTheirErrorsAndChangeNothing) {
 
     EXPECT_THROW(stream.LoadFromFile(dir.path()), EFOpenError);
     EXPECT_EQ(MessageOf<EFCreateError>([&] { stream.SaveToFile(dir.path()); }),
-              "Kann Datei " + dir.path() + " nicht erstellen") << "a directory is not replaced";
+              "Kann Datei " + dir.path() + " nicht erstellen")
+        << "a directory is not replaced";
 
     const std::string noDir = Path("no/such/dir.zbr");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { stream.SaveToFile(noDir); }), "Kann Datei " + noDir + " nicht erstellen");

@@ -8,10 +8,10 @@
 
 #include "PersistFixture.h"
 #include "persist/BitmappedListEntry.h"
-#include "ui/ImageLists.h"
 #include "persist/Reference.h"
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
+#include "ui/ImageLists.h"
 
 TEST(TextTest, OrderIsCaseBlindAndFoldsUmlauts) {
     std::vector<std::string> texts = {"Zebra", Cp("ähnlich"), "Affe", "abc"};
@@ -24,9 +24,8 @@ TEST(TextTest, OrderIsCaseBlindAndFoldsUmlauts) {
         int expected;
     };
     const Case cases[] = {
-        {Cp("Straße"), "STRASZE", 0}, {"ABC", "abc", 0},        {"ab", "abc", -1},
-        {Cp("Ärger"), "Aerger", 1},   {Cp("Ärger"), "Affe", -1}, {Cp("é"), "z", 1},
-        {Cp("É"), Cp("é"), -1},        {"", "", 0},
+        {Cp("Straße"), "STRASZE", 0}, {"ABC", "abc", 0}, {"ab", "abc", -1},      {Cp("Ärger"), "Aerger", 1},
+        {Cp("Ärger"), "Affe", -1},    {Cp("é"), "z", 1}, {Cp("É"), Cp("é"), -1}, {"", "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(TText(c.a).Compare(TText(c.b)), c.expected) << c.a << " vs " << c.b;
 }
@@ -36,7 +35,10 @@ TEST(TextTest, EditsReplaceLeftToRightWithoutOverlap) {
         std::string text, search, replacement, expected;
     };
     const Case cases[] = {
-        {"aaaa", "aa", "a", "aa"}, {"abc", "", "x", "abc"}, {"a-b-c", "-", "--", "a--b--c"}, {"", "a", "b", ""},
+        {"aaaa", "aa", "a", "aa"},
+        {"abc", "", "x", "abc"},
+        {"a-b-c", "-", "--", "a--b--c"},
+        {"", "a", "b", ""},
     };
     for (const Case& c : cases) {
         TText t(c.text);

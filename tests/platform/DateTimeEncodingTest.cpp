@@ -12,11 +12,10 @@
 #include "platform/IntConversion.h"
 #include "tests/support/MessageOf.h"
 
-
 TEST(DateTimeEncoding, DayNumbersFrom30December1899) {
     const std::tuple<int, int, int, double> cases[] = {
-        {1899, 12, 30, 0},  {1899, 12, 31, 1},     {1900, 1, 1, 2},         {1900, 3, 1, 61},
-        {1998, 3, 5, 35859}, {2000, 2, 29, 36585}, {1, 1, 1, -693593},      {9999, 12, 31, 2958465},
+        {1899, 12, 30, 0},   {1899, 12, 31, 1},    {1900, 1, 1, 2},    {1900, 3, 1, 61},
+        {1998, 3, 5, 35859}, {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
     };
     for (const auto& [y, m, d, number] : cases) {
         EXPECT_EQ(EncodeDate(y, m, d), number) << y << "-" << m << "-" << d;
@@ -31,7 +30,8 @@ TEST(DateTimeEncoding, DatesTheCalendarDoesNotHave) {
                                                {1998, 0, 1}, {1998, 1, 0},  {0, 1, 1},     {10000, 1, 1},
                                                {-5, 1, 1},   {1998, 1, -1}};
     for (const auto& [y, m, d] : cases)
-        EXPECT_EQ(MessageOf<EConvertError>([y = y, m = m, d = d] { EncodeDate(y, m, d); }), Cp("Ungültiges Argument für Datumskodierung"))
+        EXPECT_EQ(MessageOf<EConvertError>([y = y, m = m, d = d] { EncodeDate(y, m, d); }),
+                  Cp("Ungültiges Argument für Datumskodierung"))
             << y << "-" << m << "-" << d;
     for (double outside : {-693594.0, 2958466.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()}) {
@@ -46,9 +46,10 @@ TEST(DateTimeEncoding, TimesAsFractionsOfADay) {
     EXPECT_EQ(EncodeTime(0, 0, 0, 0), 0.0);
     EXPECT_EQ(EncodeTime(18, 0, 0, 0), 0.75);
     EXPECT_DOUBLE_EQ(EncodeTime(23, 59, 59, 999), 86399999.0 / 86400000.0);
-    for (const auto& [h, m, s, ms] : {std::tuple(24, 0, 0, 0), {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000},
-                                      {-1, 0, 0, 0}, {0, -1, 0, 0}})
-        EXPECT_EQ(MessageOf<EConvertError>([h = h, m = m, s = s, ms = ms] { EncodeTime(h, m, s, ms); }), Cp("Ungültiges Argument für Zeitkodierung"));
+    for (const auto& [h, m, s, ms] :
+         {std::tuple(24, 0, 0, 0), {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}, {0, -1, 0, 0}})
+        EXPECT_EQ(MessageOf<EConvertError>([h = h, m = m, s = s, ms = ms] { EncodeTime(h, m, s, ms); }),
+                  Cp("Ungültiges Argument für Zeitkodierung"));
     const std::pair<double, std::tuple<int, int, int, int>> decoded[] = {
         {0.5, {12, 0, 0, 0}},
         {35859.75, {18, 0, 0, 0}},
@@ -78,8 +79,15 @@ TEST(DateTimeEncoding, ComposedNumbersKeepTheTimeBeforeDayZero) {
 
 TEST(IntConversion, LeadingBlanksSignAndDigits) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"0", 0},       {"12", 12},        {"  -5", -5},          {"+7", 7},        {"007", 7},
-        {"-0", 0},      {" +98", 98},      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"0", 0},
+        {"12", 12},
+        {"  -5", -5},
+        {"+7", 7},
+        {"007", 7},
+        {"-0", 0},
+        {" +98", 98},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
         {"00000000000000000042", 42},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(StrToInt(text), value) << '"' << text << '"';

@@ -1,9 +1,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11KeySyms.h"
 
-#include <QKeyEvent>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <QKeyEvent>
 
 namespace {
 
@@ -65,16 +65,16 @@ TEST(KeyCodesTest, QtKeysGiveTheUnshiftedKey) {
         bool Keypad;
         unsigned Vk;
     } rows[] = {
-        {Qt::Key_A, false, 'A'}, {Qt::Key_1, false, '1'}, {Qt::Key_Exclam, false, '1'},
-        {Qt::Key_ParenRight, false, '0'}, {Qt::Key_Asterisk, false, '8'},
-        {Qt::Key_5, true, 0x65}, {Qt::Key_Asterisk, true, 0x6A}, {Qt::Key_Plus, true, 0x6B},
-        {Qt::Key_Minus, true, 0x6D}, {Qt::Key_Period, true, 0x6E}, {Qt::Key_Slash, true, 0x6F},
-        {Qt::Key_Enter, true, 0x0D}, {Qt::Key_Home, true, 0x24}, {Qt::Key_F5, false, 0x74},
-        {Qt::Key_F24, false, 0x87}, {Qt::Key_Tab, false, 9}, {Qt::Key_Backtab, false, 9},
-        {Qt::Key_Shift, false, 16}, {Qt::Key_Control, false, 17}, {Qt::Key_Alt, false, 18},
-        {Qt::Key_Semicolon, false, 0xBA}, {Qt::Key_Colon, false, 0xBA}, {Qt::Key_Plus, false, 0xBB},
-        {Qt::Key_QuoteDbl, false, 0xDE}, {Qt::Key_Backspace, false, 8}, {Qt::Key_Delete, false, 0x2E},
-        {Qt::Key_Escape, false, 27}, {Qt::Key_Space, false, 32}, {Qt::Key_unknown, false, 0},
+        {Qt::Key_A, false, 'A'},          {Qt::Key_1, false, '1'},        {Qt::Key_Exclam, false, '1'},
+        {Qt::Key_ParenRight, false, '0'}, {Qt::Key_Asterisk, false, '8'}, {Qt::Key_5, true, 0x65},
+        {Qt::Key_Asterisk, true, 0x6A},   {Qt::Key_Plus, true, 0x6B},     {Qt::Key_Minus, true, 0x6D},
+        {Qt::Key_Period, true, 0x6E},     {Qt::Key_Slash, true, 0x6F},    {Qt::Key_Enter, true, 0x0D},
+        {Qt::Key_Home, true, 0x24},       {Qt::Key_F5, false, 0x74},      {Qt::Key_F24, false, 0x87},
+        {Qt::Key_Tab, false, 9},          {Qt::Key_Backtab, false, 9},    {Qt::Key_Shift, false, 16},
+        {Qt::Key_Control, false, 17},     {Qt::Key_Alt, false, 18},       {Qt::Key_Semicolon, false, 0xBA},
+        {Qt::Key_Colon, false, 0xBA},     {Qt::Key_Plus, false, 0xBB},    {Qt::Key_QuoteDbl, false, 0xDE},
+        {Qt::Key_Backspace, false, 8},    {Qt::Key_Delete, false, 0x2E},  {Qt::Key_Escape, false, 27},
+        {Qt::Key_Space, false, 32},       {Qt::Key_unknown, false, 0},
     };
     for (const auto& row : rows)
         EXPECT_EQ(VirtualKeyFromQtKey(row.Key, row.Keypad), row.Vk) << std::hex << row.Key << row.Keypad;

@@ -10,9 +10,8 @@ namespace {
 
 TEST(KeyNamesTest, WithoutDisplayTheUsLayoutNamesTheKeys) {
     const std::pair<unsigned, const char*> rows[] = {
-        {0xBA, ";"}, {0xBB, "="}, {0xBC, ","}, {0xBD, "-"}, {0xBE, "."}, {0xBF, "/"},
-        {0xC0, "`"}, {0xDB, "["}, {0xDC, "\\"}, {0xDD, "]"}, {0xDE, "'"}, {'A', "A"}, {'7', "7"},
-        {0x07, ""}, {0xFF, ""},
+        {0xBA, ";"},  {0xBB, "="}, {0xBC, ","}, {0xBD, "-"}, {0xBE, "."}, {0xBF, "/"}, {0xC0, "`"}, {0xDB, "["},
+        {0xDC, "\\"}, {0xDD, "]"}, {0xDE, "'"}, {'A', "A"},  {'7', "7"},  {0x07, ""},  {0xFF, ""},
     };
     for (const auto& [vk, name] : rows) EXPECT_EQ(KeyboardLayoutKeyName(vk), name) << std::hex << vk;
 }
@@ -24,8 +23,9 @@ TEST(KeyNamesTest, KeysWithoutCharacterGetLongerNames) {
 
 TEST(KeyNamesTest, KeysymCharactersAreUpperCasedInCp1252) {
     const std::pair<uint32_t, const char*> rows[] = {
-        {XK_adiaeresis, "Ä"}, {XK_ssharp, "ß"}, {XK_ydiaeresis, "Ÿ"}, {XK_EuroSign, "€"},
-        {0x01b9 /* scaron */, "Š"}, {0x1000101 /* ā, Unicode keysym */, ""}, {XK_a, "A"},
+        {XK_adiaeresis, "Ä"}, {XK_ssharp, "ß"},           {XK_ydiaeresis, "Ÿ"},
+        {XK_EuroSign, "€"},   {0x01b9 /* scaron */, "Š"}, {0x1000101 /* ā, Unicode keysym */, ""},
+        {XK_a, "A"},
     };
     for (const auto& [keysym, name] : rows) EXPECT_EQ(KeysymName(keysym), Cp(name)) << std::hex << keysym;
     EXPECT_GT(KeysymName(XK_dead_acute).size(), 1u);

@@ -14,10 +14,10 @@ TEST(PlatGlobalAtoms, NamesThatDifferOnlyInCaseShareTheirAtom) {
     const Case cases[] = {
         {"THotZabro0", "thotzabro0", true},
         {"THotZabro0", "THotZabro00", false},
-        {"\xE4pfel", "\xC4PFEL", true},  // äpfel / ÄPFEL
+        {"\xE4pfel", "\xC4PFEL", true},                  // äpfel / ÄPFEL
         {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", true},  // š œ ž ÿ / Š Œ Ž Ÿ
-        {"\xF7", "\xD7", false},                          // ÷ and × are no letter pair
-        {"\xDF", "SS", false},                            // ß has no capital in the code page
+        {"\xF7", "\xD7", false},                         // ÷ and × are no letter pair
+        {"\xDF", "SS", false},                           // ß has no capital in the code page
     };
     for (const Case& c : cases) {
         const uint16_t a = GlobalAddAtomA(c.a);

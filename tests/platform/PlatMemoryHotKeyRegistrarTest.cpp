@@ -1,10 +1,10 @@
 // The in-memory registrar keeps the rules of system-wide hotkeys.
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -48,7 +48,7 @@ TEST_F(PlatMemoryHotKeys, ACombinationHasOneHolder) {
     ASSERT_TRUE(Registrar.RegisterHotKey(1, CtrlAlt, 'E'));
     EXPECT_FALSE(Registrar.RegisterHotKey(2, CtrlAlt, 'E'));  // another id of ours
     MemoryHotKeyRegistrar other;
-    EXPECT_FALSE(other.RegisterHotKey(1, CtrlAlt, 'E'));  // another owner
+    EXPECT_FALSE(other.RegisterHotKey(1, CtrlAlt, 'E'));     // another owner
     EXPECT_TRUE(other.RegisterHotKey(1, MOD_CONTROL, 'E'));  // other modifiers: another combination
     // A failed move keeps the registration it had.
     ASSERT_TRUE(Registrar.RegisterHotKey(3, MOD_SHIFT, 'F'));

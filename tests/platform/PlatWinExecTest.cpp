@@ -1,10 +1,10 @@
 // Process start: word splitting, and what a started program gets from us (and does not).
 #include "platform/WinExec.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,13 +30,13 @@ TEST(PlatSplitCommandLine, SplitsAsTheShellDoes) {
         {"  gedit   a.txt\tb ", {"gedit", "a.txt", "b"}},
         {"'a b' c", {"a b", "c"}},
         {"\"a b\" c", {"a b", "c"}},
-        {"a'b'\"c\"d", {"abcd"}},                   // quoted parts join the word they touch
-        {"'' \"\"", {"", ""}},                       // empty quotes are empty words
+        {"a'b'\"c\"d", {"abcd"}},                         // quoted parts join the word they touch
+        {"'' \"\"", {"", ""}},                            // empty quotes are empty words
         {"'a\\b' 'say \"hi\"'", {"a\\b", "say \"hi\""}},  // nothing is special inside '...'
         {"\"a\\\"b\" \"c\\\\d\" \"e\\$f\" \"g\\`h\"", {"a\"b", "c\\d", "e$f", "g`h"}},
         {"\"a\\nb\" \"x\\'y\"", {"a\\nb", "x\\'y"}},  // other backslashes stay inside "..."
         {"a\\ b \\'c \\\\d \\\"e", {"a b", "'c", "\\d", "\"e"}},
-        {"a\\\nb", {"ab"}},                            // line continuation
+        {"a\\\nb", {"ab"}},  // line continuation
         {"~/bin/x $HOME *.txt `id` a;b|c", {"~/bin/x", "$HOME", "*.txt", "`id`", "a;b|c"}},
         {"\"/opt/My Programs/\xE9\" \xE4", {"/opt/My Programs/\xE9", "\xE4"}},
     };
@@ -82,8 +82,7 @@ int ZombieChildren() {
         if (close == std::string::npos) continue;
         char state = 0;
         int ppid = 0;
-        if (sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z')
-            ++count;
+        if (sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z') ++count;
     }
     return count;
 }
@@ -104,7 +103,8 @@ TEST_F(PlatWinExec, StartsTheProgramWithItsArgumentsInTheLocaleEncoding) {
     const QString out = Dir.filePath("out");
     // $0 and $1 are the words after the script: the split words reach the program unchanged,
     // the Windows-1252 letters as UTF-8.
-    const std::string line = "sh -c 'printf \"%s|%s|%s\\n\" \"$0\" \"$1\" \"$2\" > " + Quoted(out) + "' 'a b' \"\xE4\" \\$HOME";
+    const std::string line =
+        "sh -c 'printf \"%s|%s|%s\\n\" \"$0\" \"$1\" \"$2\" > " + Quoted(out) + "' 'a b' \"\xE4\" \\$HOME";
     ASSERT_TRUE(WinExec(line, SW_SHOWNORMAL));
     EXPECT_EQ(WaitForFile(out), "a b|\xC3\xA4|$HOME\n");
 }
@@ -177,9 +177,8 @@ TEST_F(PlatWinExec, UsesPathLookupOnlyForBareNames) {
 }
 
 TEST_F(PlatWinExec, EnvironmentHookReachesTheChild) {
-    SetSpawnEnvironmentHook([](std::vector<std::string>& env, unsigned show) {
-        env.push_back("ZABRO_TEST_SHOW=" + std::to_string(show));
-    });
+    SetSpawnEnvironmentHook(
+        [](std::vector<std::string>& env, unsigned show) { env.push_back("ZABRO_TEST_SHOW=" + std::to_string(show)); });
     const QString out = Dir.filePath("env");
     ASSERT_TRUE(WinExec("sh -c 'echo \"$ZABRO_TEST_SHOW\" > " + Quoted(out) + "'", SW_SHOWMAXIMIZED));
     EXPECT_EQ(WaitForFile(out), "3\n");

@@ -7,8 +7,8 @@
 #include "platform/ProgramDir.h"
 #include "tests/support/HotKeyBuilders.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -34,7 +34,8 @@
 inline std::unique_ptr<THotKeyFile> MakeHotKeys(int count, const std::string& tag) {
     auto file = std::make_unique<THotKeyFile>();
     for (int i = 0; i < count; ++i) {
-        auto hotKey = MakeHotKey(tag + " hotkey " + std::to_string(i), static_cast<TShortCut>(0xC000 | (0x41 + i % 26)));
+        auto hotKey =
+            MakeHotKey(tag + " hotkey " + std::to_string(i), static_cast<TShortCut>(0xC000 | (0x41 + i % 26)));
         hotKey->Commands->AddWithNewID(MakeCommand(tag, "xterm -e '" + tag + " " + std::to_string(i) + "'"));
         file->HotKeyList->AddWithNewID(std::move(hotKey));
     }
@@ -48,7 +49,8 @@ inline std::vector<uint8_t> FileContent(const std::string& name) {
 
 inline std::vector<std::string> DirectoryEntries(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 

@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-inline std::unique_ptr<THotKeyCommand> MakeCommand(const std::string& name, const std::string& line,
-                                                   int32_t mode = 0) {
+inline std::unique_ptr<THotKeyCommand> MakeCommand(const std::string& name, const std::string& line, int32_t mode = 0) {
     auto command = std::make_unique<THotKeyCommand>();
     command->Name = name;
     command->CommandLine = line;

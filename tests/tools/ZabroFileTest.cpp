@@ -64,7 +64,8 @@ void SaveSampleFile(const std::string& name) {
     auto editor = std::make_unique<THotZabro>();
     editor->Name = Cp("Größe €");
     editor->ShortCut = 0xC045;
-    for (const std::string& line : std::vector<std::string>{"gedit", "xterm -e 'vi \"a b\"' \\n", std::string("odd \x81\x01\t bytes")}) {
+    for (const std::string& line :
+         std::vector<std::string>{"gedit", "xterm -e 'vi \"a b\"' \\n", std::string("odd \x81\x01\t bytes")}) {
         auto command = std::make_unique<THotKeyCommand>();
         command->Name = Cp("Bäume");
         command->CommandLine = line;

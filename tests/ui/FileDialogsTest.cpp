@@ -1,8 +1,9 @@
 // File dialogs and the program's directory.
-#include "ui/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
+#include "ui/FileDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "tests/ui/Modal.h"
 

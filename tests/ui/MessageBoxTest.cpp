@@ -1,15 +1,15 @@
 // Message box, error box: what the user sees and what each key answers.
 #include "platform/Cp1252.h"
-#include "ui/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/MessageBox.h"
+#include "ui/ErrorBox.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "tests/ui/Modal.h"
 

@@ -13,11 +13,20 @@ HotKeyFileRecord Expected() {
     file.MinimizeAtStartup = true;
     file.LastId = 5;
     file.HotKeys = {
-        {0, "B\xFCrozeit \x80", 0xC045, 2,
+        {0,
+         "B\xFCrozeit \x80",
+         0xC045,
+         2,
          {{0, "Editor", "\"C:\\Program Files\\Editor\\edit.exe\" /n", 0}, {2, "Rechner", "calc.exe", 1}}},
         {3, "Leer", 0, -1, {}},
-        {5, "Alle Modi", 0x2070, 4,
-         {{1, "klein", "notepad.exe \"\xDC" "bersicht.txt\"", 2},
+        {5,
+         "Alle Modi",
+         0x2070,
+         4,
+         {{1, "klein",
+           "notepad.exe \"\xDC"
+           "bersicht.txt\"",
+           2},
           {3, "daneben", "cmd.exe /c echo \xE4", 3},
           {4, "", "x", 4}}},
     };

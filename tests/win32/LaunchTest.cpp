@@ -17,8 +17,11 @@ namespace {
 
 TEST(Win32Launch, APressStartsTheHotkeysCommandsInIdentifierOrder) {
     // Built with append: GCC 12 misreads the same concatenation with + as overlapping copies.
-    const std::string self =
-        std::string("\"").append(wintest::ModulePath()).append("\" --child \"").append(wintest::TempDirectory()).append("\\r");
+    const std::string self = std::string("\"")
+                                 .append(wintest::ModulePath())
+                                 .append("\" --child \"")
+                                 .append(wintest::TempDirectory())
+                                 .append("\\r");
     THotZabro hotkey;
     hotkey.Atom = 0xC020;
     // Names sort otherwise than the identifiers; the start follows the identifiers.

@@ -57,9 +57,10 @@ bool WaitForReport(const std::string& file, ChildReport& report) {
 TEST(Win32WinExec, StartsTheProgramWithEachShowCode) {
     const std::string out = wintest::TempDirectory();
     std::vector<std::pair<unsigned long, unsigned>> started;
-    SetProcessStartedHook([&](pid_t pid, unsigned show) { started.emplace_back(static_cast<unsigned long>(pid), show); });
-    const unsigned codes[] = {SW_HIDE,           SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_SHOWNOACTIVATE,
-                              SW_SHOW,           SW_MINIMIZE,   SW_SHOWMINNOACTIVE, SW_SHOWNA};
+    SetProcessStartedHook(
+        [&](pid_t pid, unsigned show) { started.emplace_back(static_cast<unsigned long>(pid), show); });
+    const unsigned codes[] = {SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED,   SW_SHOWMAXIMIZED, SW_SHOWNOACTIVATE,
+                              SW_SHOW, SW_MINIMIZE,   SW_SHOWMINNOACTIVE, SW_SHOWNA};
     for (const unsigned code : codes) {
         SCOPED_TRACE(code);
         const std::string report = out + "\\report" + std::to_string(code) + ".txt";

@@ -1,7 +1,7 @@
 #include "platform/KeyCodes.h"
 
-#include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <QKeyEvent>
 
 #include <initializer_list>
 
@@ -28,13 +28,13 @@ void ExpectKeys(std::initializer_list<Press> presses) {
 // layout and the modifiers make of it.
 TEST(Win32KeyEventTest, TheNativeVirtualKeyIsTheKey) {
     ExpectKeys({
-        {Qt::Key_Exclam, Qt::ShiftModifier, '1', '1'},     // Shift+1 on a US layout
-        {Qt::Key_Ampersand, Qt::NoModifier, '1', '1'},     // the 1 key of a French layout
-        {Qt::Key_section, Qt::ShiftModifier, '3', '3'},    // Shift+3 on a German layout
+        {Qt::Key_Exclam, Qt::ShiftModifier, '1', '1'},   // Shift+1 on a US layout
+        {Qt::Key_Ampersand, Qt::NoModifier, '1', '1'},   // the 1 key of a French layout
+        {Qt::Key_section, Qt::ShiftModifier, '3', '3'},  // Shift+3 on a German layout
         {Qt::Key_Odiaeresis, Qt::NoModifier, 0xC0, 0xC0},
         {Qt::Key_5, Qt::KeypadModifier, 0x65, 0x65},
-        {Qt::Key_Home, Qt::KeypadModifier, 0x24, 0x24},    // keypad 7 without NumLock
-        {Qt::Key_Shift, Qt::ShiftModifier, 0xA1, 0x10},    // right Shift
+        {Qt::Key_Home, Qt::KeypadModifier, 0x24, 0x24},  // keypad 7 without NumLock
+        {Qt::Key_Shift, Qt::ShiftModifier, 0xA1, 0x10},  // right Shift
         {Qt::Key_Control, Qt::ControlModifier, 0xA2, 0x11},
         {Qt::Key_Alt, Qt::AltModifier, 0xA5, 0x12},
         {Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier, 0x7B, 0x7B},
