@@ -15,9 +15,8 @@ void AppendUtf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+}  // namespace
 
-// The next code point of a UTF-8 text, or nothing for a malformed sequence (overlong forms,
-// surrogates and values above U+10FFFF included); `pos` moves past what was read either way.
 std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
     auto b = static_cast<unsigned char>(s[pos++]);
     if (b < 0x80) return b;
@@ -45,7 +44,6 @@ std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
     if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
     return c;
 }
-}  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string result;

@@ -15,6 +15,10 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // Empty when some character cannot be held or the text is no valid UTF-8.
 std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 
+// The next code point of a UTF-8 text, or nothing for a malformed sequence (overlong forms,
+// surrogates and values above U+10FFFF included); `pos` moves past what was read either way.
+std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos);
+
 // For literals in UTF-8 source files.
 inline std::string Cp(const char* utf8) { return Utf8ToCp1252(utf8); }
 // For native file names (UTF-8 on POSIX, the ANSI code page on Windows).

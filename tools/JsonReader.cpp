@@ -1,5 +1,7 @@
 #include "tools/JsonReader.h"
 
+#include "platform/Cp1252.h"
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -211,29 +213,7 @@ private:
     // beyond U+10FFFF.
     void Utf8Sequence(std::string& out) {
         const size_t start = Pos;
-        const auto b = static_cast<unsigned char>(Text[Pos]);
-        int more;
-        char32_t c, min;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1;
-            c = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2;
-            c = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3;
-            c = b & 0x07;
-            min = 0x10000;
-        } else
-            FailAt("invalid UTF-8", start);
-        ++Pos;
-        for (int i = 0; i < more; ++i, ++Pos) {
-            if (AtEnd() || (static_cast<unsigned char>(Text[Pos]) & 0xC0) != 0x80) FailAt("invalid UTF-8", start);
-            c = (c << 6) | (static_cast<unsigned char>(Text[Pos]) & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) FailAt("invalid UTF-8", start);
+        if (!NextCodePoint(Text, Pos)) FailAt("invalid UTF-8", start);
         out.append(Text.substr(start, Pos - start));
     }
 
