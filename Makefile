@@ -7,6 +7,11 @@ VERSION := $(shell grep -o -m 1 'zabro VERSION [0-9.]*' CMakeLists.txt | cut -d 
 # make install: PREFIX as configured here, DESTDIR for staging (make install DESTDIR=/tmp/stage).
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The compiler cache, beside the Windows Qt's: shared by every clone of the repository, so
+# paths are hashed relative to the clone and the working folder is left out of the hash.
+export CCACHE_DIR ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/zabro/ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 # The sanitizer pass of `make test` and the fuzz targets (docs/RELIABILITY.md).
 ASAN_BUILD ?= $(BUILD)-asan
 FUZZ_BUILD ?= $(BUILD)-fuzz
