@@ -46,15 +46,18 @@ PropertyReply GetProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
 pid_t ClientPid(xcb_connection_t* c, xcb_res_query_client_ids_cookie_t cookie) {
     auto reply = OwnReply(xcb_res_query_client_ids_reply(c, cookie, nullptr));
     if (!reply) return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it))
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+        // Each value names the kind of identifier it answers and how many bytes it holds.
+        const auto& [clientId, length] = *it.data;
+        if ((clientId.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && length >= 4)
             return pid_t(*xcb_res_client_id_value_value(it.data));
+    }
     return 0;
 }
 
 xcb_res_query_client_ids_cookie_t AskClientPid(xcb_connection_t* c, xcb_window_t window) {
-    const xcb_res_client_id_spec_t spec = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    return xcb_res_query_client_ids(c, 1, &spec);
+    const xcb_res_client_id_spec_t pidOfWindow = {window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(c, 1, &pidOfWindow);
 }
 
 bool FirstCardinal(const PropertyReply& reply, uint32_t& value) {
