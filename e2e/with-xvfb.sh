@@ -4,22 +4,7 @@
 # Usage: e2e/with-xvfb.sh command [args...]; the command's exit status is passed on.
 # WITH_XVFB_SCREEN sets the screen size (default 1024x768x24).
 set -u
-if [ $# -eq 0 ]; then
-  echo "usage: $0 command [args...]" >&2
-  exit 2
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. "$(dirname "$0")/runner.sh" with-xvfb "$@"
 
 # Xvfb picks the first free display number itself and writes it to the given descriptor.
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${WITH_XVFB_SCREEN:-1024x768x24}" \

@@ -7,22 +7,7 @@
 # The command finds WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS set, and KWin's output in
 # $WITH_KWIN_LOG.
 set -u
-if [ $# -eq 0 ]; then
-  echo "usage: $0 command [args...]" >&2
-  exit 2
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/with-kwin.XXXXXX")
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. "$(dirname "$0")/../runner.sh" with-kwin "$@"
 
 die() {
   echo "with-kwin: $*" >&2
