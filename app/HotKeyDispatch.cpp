@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -64,14 +65,18 @@ HotKeyDispatch::~HotKeyDispatch() {
     delete MenuList;
 }
 
+const HotKeyDispatch::Entry* HotKeyDispatch::EntryOf(const THotZabro& hotkey) const {
+    const uint32_t slot = hotkey.RegistrationSlot;
+    return slot < Entries.size() && Entries[slot].Record == &hotkey ? &Entries[slot] : nullptr;
+}
+
 HotKeyDispatch::Entry* HotKeyDispatch::EntryOf(const THotZabro& hotkey) {
-    const auto found = Index.find(&hotkey);
-    return found == Index.end() ? nullptr : &Entries[found->second];
+    return const_cast<Entry*>(std::as_const(*this).EntryOf(hotkey));
 }
 
 HotKeyDispatch::Failure HotKeyDispatch::FailureOf(const THotZabro& hotkey) const {
-    const auto found = Index.find(&hotkey);
-    return found == Index.end() ? Failure::None : Entries[found->second].State;
+    const Entry* entry = EntryOf(hotkey);
+    return entry ? entry->State : Failure::None;
 }
 
 QString HotKeyDispatch::FailureText(Failure failure) {
@@ -92,7 +97,7 @@ QString HotKeyDispatch::FailureText(Failure failure) {
 }
 
 HotKeyDispatch::Entry& HotKeyDispatch::AddEntry(THotZabro& hotkey) {
-    Index.emplace(&hotkey, uint32_t(Entries.size()));
+    hotkey.RegistrationSlot = uint32_t(Entries.size());
     Entries.push_back({&hotkey, hotkey.ID, hotkey.Atom, 0, Failure::None, false});
     return Entries.back();
 }
@@ -130,8 +135,11 @@ void HotKeyDispatch::Register(Entry& entry) {
     // Two hotkeys of a foreign file may share an identifier: registering it moved it away
     // from the other one.
     if (auto shared = AtomHolders.find(entry.Atom); shared != AtomHolders.end() && shared->second != &hotkey) {
-        if (auto other = Index.find(shared->second); other != Index.end()) {
-            Entry& previous = Entries[other->second];
+        // Found by address alone (rare: only foreign files share identifiers).
+        const auto other =
+            std::find_if(Entries.begin(), Entries.end(), [&](const Entry& e) { return e.Record == shared->second; });
+        if (other != Entries.end()) {
+            Entry& previous = *other;
             previous.Holds = false;
             ReleasedSincePass = RetryWaiting = true;
             Holders.erase(Combination(previous.ShortCut));
@@ -149,12 +157,20 @@ void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {
     Entry* entry = EntryOf(hotkey);
     // One reference to the atom while the hotkey is registered, released when it goes.
     if (!entry) {
-        hotkey.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+        hotkey.Atom = NewAtom(hotkey);
         entry = &AddEntry(hotkey);
     } else if (entry->Atom == 0) {
-        hotkey.Atom = entry->Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+        hotkey.Atom = entry->Atom = NewAtom(hotkey);
     }
     ApplyHotKeyEntry(hotkey);
+}
+
+uint16_t HotKeyDispatch::NewAtom(const THotZabro& hotkey) {
+    // Once the table refused one identifier in this pass, it refuses the others too.
+    if (PassRunning && AtomsFull) return 0;
+    const uint16_t atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+    if (atom == 0 && PassRunning) AtomsFull = true;
+    return atom;
 }
 
 void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
@@ -173,17 +189,19 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
 
 void HotKeyDispatch::Drop(Entry& entry) {
     Release(entry);
-    if (entry.Atom != 0) GlobalDeleteAtom(entry.Atom);
-    Index.erase(entry.Record);
+    if (entry.Atom != 0) {
+        GlobalDeleteAtom(entry.Atom);
+        AtomsFull = false;
+    }
     entry.Record = nullptr;
     ++Removed;
 }
 
 void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
     RemoveMenuItem(hotkey);
+    // The removed record is compacted away at the next pass, which sees every record left.
     if (Entry* entry = EntryOf(hotkey)) {
         Drop(*entry);
-        Compact();
     } else if (hotkey.Atom != 0) {
         Registrar.UnregisterHotKey(hotkey.Atom);
         GlobalDeleteAtom(hotkey.Atom);
@@ -191,26 +209,25 @@ void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
 }
 
 void HotKeyDispatch::Compact() {
+    // Only once a pass has seen every record that is left in the list: their slots are written.
     if (Removed < 64 || Removed * 2 < Entries.size()) return;
     std::vector<Entry> kept;
     kept.reserve(Entries.size() - Removed);
     for (const Entry& entry : Entries)
-        if (entry.Record) kept.push_back(entry);
+        if (entry.Record) {
+            entry.Record->RegistrationSlot = uint32_t(kept.size());
+            kept.push_back(entry);
+        }
     Entries = std::move(kept);
     Removed = 0;
-    for (uint32_t i = 0; i < Entries.size(); ++i) Index[Entries[i].Record] = i;
 }
 
 void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere) {
     THotZabro& hotkey = *entry.Record;
     if (entry.Atom == 0) {
-        // Once the table refused one identifier in this pass, it refuses the others too.
         if (AtomsFull) return;
-        hotkey.Atom = entry.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
-        if (entry.Atom == 0) {
-            AtomsFull = true;
-            return SetState(entry, Failure::NoIdentifier);
-        }
+        hotkey.Atom = entry.Atom = NewAtom(hotkey);
+        if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
         return Register(entry);
     }
     if (hotkey.ShortCut != entry.ShortCut) return Register(entry);
@@ -236,10 +253,14 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
-    Compact();
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;
     AtomsFull = false;
+    struct Running {
+        bool& Flag;
+        explicit Running(bool& flag) : Flag(flag) { Flag = true; }
+        ~Running() { Flag = false; }
+    } running(PassRunning);
     std::unordered_set<uint32_t> triedElsewhere;
     size_t next = 0;
     const int32_t count = list.Count();
@@ -253,28 +274,39 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
         Retry(Entries[next++], triedElsewhere);
     }
     while (next < Entries.size() && !Entries[next].Record) ++next;
-    if (next != Entries.size()) Reconcile(list);
+    if (next != Entries.size()) return Reconcile(list);
+    Compact();
 }
 
 void HotKeyDispatch::Reconcile(TIDList& list) {
     RetryWaiting = true;
     AtomsFull = false;
-    std::unordered_set<const THotZabro*> present;
-    present.reserve(size_t(list.Count()));
-    for (int32_t i = 0; i < list.Count(); ++i) present.insert(HotKeyAt(list, i));
+    const int32_t count = list.Count();
+    // Which records are still in the list: each list hotkey marks its own record.
+    std::vector<bool> present(Entries.size());
+    size_t known = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (const Entry* entry = EntryOf(*HotKeyAt(list, i))) {
+            known += !present[size_t(entry - Entries.data())];
+            present[size_t(entry - Entries.data())] = true;
+        }
     bool dropped = false;
-    for (Entry& entry : Entries)
-        if (entry.Record && !present.count(entry.Record)) {
+    for (size_t i = 0; i < Entries.size(); ++i)
+        if (Entries[i].Record && !present[i]) {
             // Gone from the list: its record may be freed, so only what the entry holds is used.
-            Drop(entry);
+            Drop(Entries[i]);
             dropped = true;
         }
+    present = {};
+    // Every record left is in the list: safe to compact, and room for the list's new ones.
+    Compact();
+    Entries.reserve(Entries.size() + (size_t(count) - known));
     if (dropped) {
         MenuRows.Reset({});
         MenuStale = true;
     }
     std::unordered_set<uint32_t> triedElsewhere;
-    for (int32_t i = 0; i < list.Count(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         THotZabro& hotkey = *HotKeyAt(list, i);
         if (Entry* entry = EntryOf(hotkey))
             Retry(*entry, triedElsewhere);
@@ -294,7 +326,7 @@ void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
     for (Entry& entry : Entries)
         if (entry.Record) Drop(entry);
     Entries.clear();
-    Index.clear();
+    Entries.shrink_to_fit();
     Holders.clear();
     AtomHolders.clear();
     Removed = 0;

@@ -85,7 +85,10 @@ private:
         bool Holds;  // the registrar holds the combination for this hotkey
     };
 
+    const Entry* EntryOf(const THotZabro& hotkey) const;
     Entry* EntryOf(const THotZabro& hotkey);
+    // A new identifier for hotkey; 0 when the table has none left.
+    uint16_t NewAtom(const THotZabro& hotkey);
     Entry& AddEntry(THotZabro& hotkey);
     void Register(Entry& entry);
     void Release(Entry& entry);
@@ -102,8 +105,7 @@ private:
     QMenu& Menu;
     std::function<void(int32_t tag)> ItemTriggered;
 
-    std::vector<Entry> Entries;  // in the order of registering: the menu's order
-    std::unordered_map<const THotZabro*, uint32_t> Index;
+    std::vector<Entry> Entries;  // in the order of registering: the menu's order; a hotkey's slot is its place
     size_t Removed = 0;
     // Combination (modifiers << 16 | key) → the hotkey holding it; identifier → the same.
     std::unordered_map<uint32_t, const THotZabro*> Holders;
@@ -112,6 +114,7 @@ private:
     bool ReleasedSincePass = false;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
+    bool PassRunning = false;
 
     TrayHotKeyModel MenuRows;
     QWidgetAction* MenuList = nullptr;   // owned by the menu

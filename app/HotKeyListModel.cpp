@@ -1,6 +1,7 @@
 #include "app/HotKeyListModel.h"
 
 #include "hotkeys/HotKeys.h"
+#include "hotkeys/ShortCut.h"
 #include "persist/ObjectList.h"
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
@@ -12,6 +13,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -168,22 +170,41 @@ void HotKeyListModel::Sync(const TIDList& list) {
 void HotKeyListModel::Rebuild(const TIDList& list) {
     const size_t count = size_t(list.Count());
     std::vector<THotZabro*> records(count);
-    std::vector<std::string> keys(count);
+    // The rows' sort keys side by side in one buffer (no allocation per row); a key is the
+    // name's key and the combination's, which is made once per combination: the key of a
+    // text is the keys of its pieces put together.
+    std::string keys;
+    std::vector<size_t> ends(count);
+    std::unordered_map<TShortCut, std::string> shortCutKeys;
     InListOrder.clear();
     InListOrder.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        records[i] = HotKeyAt(list, int32_t(i));
-        keys[i] = SortKey(*records[i]);
-        InListOrder.push_back({records[i], Fingerprint(*records[i])});
+        THotZabro& hotkey = *HotKeyAt(list, int32_t(i));
+        records[i] = &hotkey;
+        auto [shortCut, made] = shortCutKeys.try_emplace(hotkey.ShortCut);
+        if (made) shortCut->second = CompareKey(ShortCutText(hotkey.ShortCut));
+        keys += CompareKey(hotkey.Name);
+        keys += " (";
+        keys += shortCut->second;
+        keys += ')';
+        ends[i] = keys.size();
+        InListOrder.push_back({&hotkey, Fingerprint(hotkey)});
     }
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return Before(keys[a], *records[a], keys[b], *records[b]); });
+    const auto keyOf = [&](size_t i) {
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(begin, ends[i] - begin);
+    };
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), uint32_t(0));
+    // string_view compares as unsigned bytes, as CompareKeys does.
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int text = keyOf(a).compare(keyOf(b));
+        return text != 0 ? text < 0 : records[a]->ID > records[b]->ID;
+    });
     beginResetModel();
     Rows.clear();
     Rows.shrink_to_fit();
     Rows.reserve(count);
-    for (size_t i : order) Rows.push_back(records[i]);
+    for (uint32_t i : order) Rows.push_back(records[i]);
     endResetModel();
 }

@@ -3,6 +3,9 @@
 #include "persist/Compare.h"
 #include "persist/ObjectStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 std::string ReplacedAll(const std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty()) return text;
@@ -36,12 +39,9 @@ std::string CompareKey(const std::string& text) {
 }
 
 int CompareKeys(const std::string& a, const std::string& b) {
+    // memcmp compares as unsigned bytes, the order of the keys.
     const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y) return Sign(int(x) - int(y));
-    }
+    if (const int order = common ? std::memcmp(a.data(), b.data(), common) : 0) return Sign(order);
     return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
 }
 

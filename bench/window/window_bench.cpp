@@ -181,6 +181,8 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     RunUntilIdle([&] { return painted.Painted; });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
+    // For profiling the start-up alone (valgrind --tool=callgrind, heaptrack).
+    if (std::getenv("BENCH_STARTUP_ONLY")) _exit(0);
 
     // Every question is answered: Yes to Delete, No to saving before Reload.
     SetMessageBoxHook([](const std::string&, const std::string& caption, unsigned) {
