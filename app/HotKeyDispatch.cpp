@@ -123,7 +123,10 @@ void HotKeyDispatch::Forget(Entry& entry) {
 void HotKeyDispatch::Release(Entry& entry) {
     if (!entry.Holds) return;
     Forget(entry);
-    Registrar.UnregisterHotKey(entry.Atom);
+    if (Unregistering)
+        Unregistering->push_back(entry.Atom);
+    else
+        Registrar.UnregisterHotKey(entry.Atom);
 }
 
 void HotKeyDispatch::Register(Entry& entry) {
@@ -135,12 +138,35 @@ void HotKeyDispatch::Register(Entry& entry) {
     // Without an identifier there is nothing to register under; the tray menu still starts it.
     if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
+    if (PassRunning && Capture != CaptureState::Suspended) {
+        const uint32_t slot = uint32_t(&entry - Entries.data());
+        if (BatchCombinations.count(combination)) return Followers.push_back(slot);
+        // An identifier asked for twice: the first request is answered before the second is made.
+        if (BatchAtoms.count(entry.Atom)) {
+            SendBatch();
+            return Register(Entries[slot]);
+        }
+        Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+        Batch.push_back({slot, combination});
+        BatchCombinations.insert(combination);
+        BatchAtoms.insert(entry.Atom);
+        // Taking an identifier from another hotkey frees that one's combination for the rest of
+        // the pass, which must see it: answered at once (only foreign files share identifiers).
+        if (auto shared = AtomHolders.find(entry.Atom); shared != AtomHolders.end() && shared->second != &hotkey)
+            SendBatch();
+        return;
+    }
     Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
     // During a capture the combination is only noted as held; the end of the capture asks the
     // system for it.
     if (Capture != CaptureState::Suspended &&
         !Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
         return SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
+    Registered(entry, combination);
+}
+
+void HotKeyDispatch::Registered(Entry& entry, uint32_t combination) {
+    const THotZabro& hotkey = *entry.Record;
     // Two hotkeys of a foreign file may share an identifier: registering it moved it away
     // from the other one.
     if (auto shared = AtomHolders.find(entry.Atom); shared != AtomHolders.end() && shared->second != &hotkey) {
@@ -160,6 +186,40 @@ void HotKeyDispatch::Register(Entry& entry) {
     entry.Holds = true;
     // Held only inside this process: nothing outside reaches it.
     SetState(entry, Registrar.SystemWide() ? Failure::None : Failure::Unavailable);
+}
+
+void HotKeyDispatch::SendBatch() {
+    if (Batch.empty()) return;
+    std::vector<HotKeyRegistrar::Registration> requests;
+    requests.reserve(Batch.size());
+    for (const Pending& pending : Batch)
+        requests.push_back(
+            {Entries[pending.Slot].Atom, pending.Combination >> 16, pending.Combination & 0xFFFF, false, {}});
+    const std::vector<Pending> batch = std::move(Batch);
+    const std::vector<uint32_t> followers = std::move(Followers);
+    Batch.clear();
+    Followers.clear();
+    BatchCombinations.clear();
+    BatchAtoms.clear();
+    Registrar.RegisterHotKeys(requests);
+    std::unordered_map<uint32_t, Failure> failures;  // combination → why its request failed
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Entry& entry = Entries[batch[i].Slot];
+        if (requests[i].Ok) {
+            Registered(entry, batch[i].Combination);
+        } else {
+            const Failure failure = FailureOfRegistrar(requests[i].Failure);
+            failures[batch[i].Combination] = failure;
+            SetState(entry, failure);
+        }
+    }
+    for (uint32_t slot : followers) {
+        Entry& entry = Entries[slot];
+        const uint32_t combination = Combination(entry.ShortCut);
+        const auto failed = failures.find(combination);
+        SetState(entry,
+                 Holders.count(combination) || failed == failures.end() ? Failure::TakenByHotKey : failed->second);
+    }
 }
 
 void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {
@@ -255,8 +315,9 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     case Failure::TakenElsewhere: {
         const uint32_t combination = Combination(entry.ShortCut);
         if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
-        // Once per combination and pass: if it is free now, the first hotkey in list order takes it.
-        if (triedElsewhere.insert(combination).second) Register(entry);
+        // Once per combination and pass: if it is free now, the first hotkey in list order takes
+        // it (one asked for in this pass's batch follows that request's answer).
+        if (triedElsewhere.insert(combination).second || BatchCombinations.count(combination)) Register(entry);
         return;
     }
     }
@@ -267,10 +328,32 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
     ReleasedSincePass = false;
     AtomsFull = false;
     struct Running {
-        bool& Flag;
-        explicit Running(bool& flag) : Flag(flag) { Flag = true; }
-        ~Running() { Flag = false; }
-    } running(PassRunning);
+        HotKeyDispatch& Dispatch;
+        explicit Running(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.PassRunning = true; }
+        ~Running() {
+            Dispatch.PassRunning = false;
+            // Left over only when the pass failed: those hotkeys are tried again by the next one.
+            for (const Pending& pending : Dispatch.Batch)
+                Dispatch.Entries[pending.Slot].State = Failure::TakenElsewhere;
+            for (uint32_t slot : Dispatch.Followers) Dispatch.Entries[slot].State = Failure::TakenElsewhere;
+            Dispatch.Batch.clear();
+            Dispatch.Followers.clear();
+            Dispatch.BatchCombinations.clear();
+            Dispatch.BatchAtoms.clear();
+        }
+    } running(*this);
+    if (RetryInPlace(list)) {
+        SendBatch();
+        Compact();
+    } else {
+        // What the walk asked for is answered before Reconcile moves the records.
+        SendBatch();
+        Reconcile(list);
+        SendBatch();
+    }
+}
+
+bool HotKeyDispatch::RetryInPlace(TIDList& list) {
     std::unordered_set<uint32_t> triedElsewhere;
     size_t next = 0;
     const int32_t count = list.Count();
@@ -280,12 +363,11 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
         // The list is the one of the last pass, in the same order: each hotkey is looked at in
         // place. Anything else (hotkeys added or removed behind our back, another list) is
         // matched up by Reconcile.
-        if (next == Entries.size() || Entries[next].Record != hotkey) return Reconcile(list);
+        if (next == Entries.size() || Entries[next].Record != hotkey) return false;
         Retry(Entries[next++], triedElsewhere);
     }
     while (next < Entries.size() && !Entries[next].Record) ++next;
-    if (next != Entries.size()) return Reconcile(list);
-    Compact();
+    return next == Entries.size();
 }
 
 void HotKeyDispatch::Reconcile(TIDList& list) {
@@ -333,8 +415,19 @@ void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
             GlobalDeleteAtom(hotkey.Atom);
         }
     }
-    for (Entry& entry : Entries)
-        if (entry.Record) Drop(entry);
+    // Let go together: one answer from the system for all of them.
+    std::vector<int> ids;
+    Unregistering = &ids;
+    try {
+        for (Entry& entry : Entries)
+            if (entry.Record) Drop(entry);
+    } catch (...) {
+        Unregistering = nullptr;
+        Registrar.UnregisterHotKeys(ids);
+        throw;
+    }
+    Unregistering = nullptr;
+    Registrar.UnregisterHotKeys(ids);
     Entries.clear();
     Entries.shrink_to_fit();
     Holders.clear();
@@ -406,16 +499,24 @@ void HotKeyDispatch::SuspendForCapture(bool on) {
     const CaptureState was = std::exchange(Capture, CaptureState::None);
     if (was == CaptureState::Blocked) Registrar.BlockForCapture(false);
     if (was != CaptureState::Suspended) return;
-    for (Entry& entry : Entries)
-        if (entry.Record && entry.Holds) Resume(entry);
-}
-
-void HotKeyDispatch::Resume(Entry& entry) {
-    const uint32_t combination = Combination(entry.ShortCut);
-    if (Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF)) return;
-    // Another program took it while the capture ran.
-    Forget(entry);
-    SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
+    // Asked for together, as a pass does.
+    std::vector<HotKeyRegistrar::Registration> requests;
+    std::vector<uint32_t> asked;
+    for (uint32_t slot = 0; slot < Entries.size(); ++slot) {
+        const Entry& entry = Entries[slot];
+        if (!entry.Record || !entry.Holds) continue;
+        const uint32_t combination = Combination(entry.ShortCut);
+        requests.push_back({entry.Atom, combination >> 16, combination & 0xFFFF, false, {}});
+        asked.push_back(slot);
+    }
+    Registrar.RegisterHotKeys(requests);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (requests[i].Ok) continue;
+        // Another program took it while the capture ran.
+        Entry& entry = Entries[asked[i]];
+        Forget(entry);
+        SetState(entry, FailureOfRegistrar(requests[i].Failure));
+    }
 }
 
 void HotKeyDispatch::WMHotKey(TIDList& list, int id) {
