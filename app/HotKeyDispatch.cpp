@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -362,4 +364,42 @@ void HotKeyDispatch::StartMenuItem(TIDList& list, int32_t tag) {
         THotZabro* hotkey = HotKeyAt(list, i);
         if (hotkey->ID == id) hotkey->ExecuteHotKey();
     }
+}
+
+HotKeyDispatch::Activation HotKeyDispatch::Activate(TIDList& list, const std::string& nameOrId) {
+    const bool decimal =
+        !nameOrId.empty() && nameOrId.size() <= 10 && nameOrId.find_first_not_of("0123456789") == std::string::npos;
+    if (decimal) {
+        const long long id = std::stoll(nameOrId);
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            THotZabro* hotkey = HotKeyAt(list, i);
+            if (hotkey->ID == id) {
+                hotkey->ExecuteHotKey();
+                return Activation::Started;
+            }
+        }
+    }
+    // A name that cp1252 cannot hold is no hotkey's name.
+    const std::optional<std::string> name = Utf8ToCp1252Exact(nameOrId);
+    if (!name || name->empty()) return Activation::NoSuchHotKey;
+    const QString wanted = FromCp1252(*name);
+    auto unique = [&](bool ignoringCase) -> std::pair<THotZabro*, int> {
+        THotZabro* found = nullptr;
+        int count = 0;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            THotZabro* hotkey = HotKeyAt(list, i);
+            if (ignoringCase ? FromCp1252(hotkey->Name).compare(wanted, Qt::CaseInsensitive) == 0
+                             : hotkey->Name == *name) {
+                found = hotkey;
+                ++count;
+            }
+        }
+        return {found, count};
+    };
+    auto [exact, exactCount] = unique(false);
+    if (exactCount == 0) std::tie(exact, exactCount) = unique(true);
+    if (exactCount > 1) return Activation::Ambiguous;
+    if (exactCount == 0) return Activation::NoSuchHotKey;
+    exact->ExecuteHotKey();
+    return Activation::Started;
 }

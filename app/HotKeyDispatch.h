@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     static void WMHotKey(TIDList& list, int id);
     // Starts every hotkey of list whose ID is the menu item's tag.
     static void StartMenuItem(TIDList& list, int32_t tag);
+
+    enum class Activation : uint8_t { Started, NoSuchHotKey, Ambiguous };
+    // A request from outside (zabro --activate): starts the hotkey whose ID the text is in
+    // decimal, else the one hotkey of that name (UTF-8; exactly, else ignoring case).
+    static Activation Activate(TIDList& list, const std::string& nameOrId);
 
     // The menu's hotkey items, in menu order (laid out first if they are due).
     const TrayHotKeyModel& MenuItems();
