@@ -41,6 +41,7 @@ HotKeyDispatch::Failure FailureOfRegistrar(RegistrationFailure failure) {
     switch (failure) {
     case RegistrationFailure::KeyNotOnKeyboard: return HotKeyDispatch::Failure::KeyNotOnKeyboard;
     case RegistrationFailure::Unavailable: return HotKeyDispatch::Failure::Unavailable;
+    case RegistrationFailure::TakenByDesktop: return HotKeyDispatch::Failure::TakenByDesktop;
     case RegistrationFailure::TakenElsewhere: break;
     }
     return HotKeyDispatch::Failure::TakenElsewhere;
@@ -83,6 +84,10 @@ QString HotKeyDispatch::FailureText(Failure failure) {
     case Failure::TakenByHotKey:
         return QStringLiteral("Not registered: another hotkey of this list has the same combination.");
     case Failure::TakenElsewhere: return QStringLiteral("Not registered: another program holds this combination.");
+    case Failure::TakenByDesktop:
+        return QStringLiteral(
+            "Not registered: the desktop holds this combination (its own shortcuts or one of "
+            "yours in its settings).");
     case Failure::KeyNotOnKeyboard:
         return QStringLiteral("Not registered: no key of the current keyboard layout gives this key.");
     case Failure::Unavailable:
@@ -227,7 +232,8 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     case Failure::KeyNotOnKeyboard:
         Register(entry);  // the mapping may have changed; no request reaches the server for it
         return;
-    case Failure::TakenElsewhere: {
+    case Failure::TakenElsewhere:
+    case Failure::TakenByDesktop: {
         const uint32_t combination = Combination(entry.ShortCut);
         if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
         // Once per combination and pass: if it is free now, the first hotkey in list order takes it.

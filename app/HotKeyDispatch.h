@@ -36,6 +36,7 @@ public:
         NoIdentifier,      // the atom table is full
         TakenByHotKey,     // another hotkey of the list holds the combination
         TakenElsewhere,    // another program holds it
+        TakenByDesktop,    // the desktop's shortcuts or the user's own bindings there use it
         KeyNotOnKeyboard,  // no key of the keyboard gives it
         Unavailable,       // no system-wide hotkeys in this session
     };

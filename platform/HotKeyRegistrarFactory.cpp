@@ -1,5 +1,7 @@
 #include "platform/HotKeyRegistrar.h"
 
+#include "desktop/sway/SwayHotKeyRegistrar.h"
+
 #include "platform/KeyboardLayoutSource.h"
 #include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "platform/portal/PortalHotKeyRegistrar.h"
@@ -37,6 +39,13 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
             std::fprintf(stderr, "Zabro: system-wide hotkeys through the desktop portal%s.\n",
                          portal->ThroughKde() ? " and KDE's global shortcuts" : "");
             return portal;
+        }
+        if (qEnvironmentVariableIsSet("SWAYSOCK")) {
+            auto sway = std::make_unique<SwayHotKeyRegistrar>();
+            if (sway->Connected()) {
+                std::fputs("Zabro: system-wide hotkeys through sway's IPC.\n", stderr);
+                return sway;
+            }
         }
     }
     std::fputs(
