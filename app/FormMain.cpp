@@ -342,9 +342,14 @@ HotKeyDispatch::Activation TFormMain::ActivateHotKey(const std::string& nameOrId
 
 // --- editing ---
 
+void TFormMain::HookCapture(TFormHotKeyDefine& dialog) {
+    dialog.CaptureChanged = [this](bool on) { Dispatch->SuspendForCapture(on); };
+}
+
 void TFormMain::BtnNewClick() {
     auto record = std::make_unique<THotZabro>();
     TFormHotKeyDefine dialog(this);
+    HookCapture(dialog);
     dialog.SetHotKey(*record);
     if (ShowOwnForm(dialog) == mrOk) {
         THotZabro& added = *record;
@@ -363,6 +368,7 @@ void TFormMain::BtnEditClick() {
     THotZabro& record = *HotKeyRows->RecordAt(index);
     {
         TFormHotKeyDefine dialog(this);
+        HookCapture(dialog);
         dialog.SetHotKey(record);
         if (ShowOwnForm(dialog) == mrOk) {
             Modified = true;
