@@ -1,5 +1,6 @@
 #include "platform/HotKeyRegistrar.h"
 
+#include "desktop/gnome/GnomeHotKeyRegistrar.h"
 #include "desktop/sway/SwayHotKeyRegistrar.h"
 
 #include "platform/KeyboardLayoutSource.h"
@@ -8,6 +9,8 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 #include "platform/x11/X11Keymap.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -24,6 +27,14 @@ class FallbackHotKeyRegistrar : public MemoryHotKeyRegistrar {
 public:
     bool SystemWide() const override { return false; }
 };
+// GNOME's session whose settings daemon answers for the media keys (custom keybindings).
+bool OnGnome() {
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
+    if (!desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive)) return false;
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(QStringLiteral("org.gnome.SettingsDaemon.MediaKeys")).value();
+}
+
 }  // namespace
 
 std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
@@ -39,6 +50,13 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
             std::fprintf(stderr, "Zabro: system-wide hotkeys through the desktop portal%s.\n",
                          portal->ThroughKde() ? " and KDE's global shortcuts" : "");
             return portal;
+        }
+        if (OnGnome()) {
+            auto gnome = std::make_unique<GnomeHotKeyRegistrar>();
+            if (gnome->Available()) {
+                std::fputs("Zabro: system-wide hotkeys through GNOME's custom keyboard shortcuts.\n", stderr);
+                return gnome;
+            }
         }
         if (qEnvironmentVariableIsSet("SWAYSOCK")) {
             auto sway = std::make_unique<SwayHotKeyRegistrar>();

@@ -63,8 +63,9 @@ protected:
         timer.start();
         while (timer.elapsed() < timeoutMs && (Received.empty() || Received.back() != SentinelId))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (timeoutMs >= 5000)
+        if (timeoutMs >= 5000) {
             EXPECT_TRUE(!Received.empty() && Received.back() == SentinelId) << "the sentinel press did not arrive";
+        }
         std::vector<int> before = std::exchange(Received, {});
         if (!before.empty() && before.back() == SentinelId) before.pop_back();
         return before;
