@@ -4,7 +4,7 @@
 #include "persist/ObjectList.h"
 #include "platform/Cp1252.h"
 #include "platform/GlobalAtoms.h"
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
 
 #include <QMenu>
 #include <QWidgetAction>

@@ -15,7 +15,7 @@
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-#include "platform/WindowModes.h"
+#include "desktop/WindowModes.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>

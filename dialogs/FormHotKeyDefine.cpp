@@ -10,8 +10,8 @@
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-#include "platform/KeyCodes.h"
-#include "platform/KeyboardGrab.h"
+#include "desktop/KeyCodes.h"
+#include "desktop/KeyboardGrab.h"
 #include "ui/ErrorBox.h"
 
 #include <QFocusEvent>

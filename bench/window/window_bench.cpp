@@ -11,7 +11,7 @@
 #include "dialogs/FormHotKeyDefine.h"
 #include "hotkeys/HotKeyFile.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowModes.h"
+#include "desktop/WindowModes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/WinExec.h"
-#include "platform/memory/MemoryHotKeyRegistrar.h"
+#include "desktop/memory/MemoryHotKeyRegistrar.h"
 #include "tests/support/HotKeyBuilders.h"
 #include "ui/FileDialogs.h"
 

@@ -7,7 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
-#include "platform/memory/MemoryHotKeyRegistrar.h"
+#include "desktop/memory/MemoryHotKeyRegistrar.h"
 #include "ui/ErrorBox.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // order of their identifiers, a failing one skipped, each with its window mode's show code.
 #include "hotkeys/HotKeys.h"
 #include "platform/WinExec.h"
-#include "platform/win32/Win32HotKeyRegistrar.h"
+#include "desktop/win32/Win32HotKeyRegistrar.h"
 #include "tests/support/HotKeyBuilders.h"
 
 #include "WinTestSupport.h"
