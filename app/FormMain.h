@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the list of hotkeys, the unsaved-changes mark, the file commands and the
 // tray icon with its menu. The registration of the hotkeys is HotKeyDispatch's.
-#include "dialogs/QuelmForm.h"
 #include "desktop/HotKeyRegistrar.h"
+#include "dialogs/QuelmForm.h"
 
 #include <QSystemTrayIcon>
 

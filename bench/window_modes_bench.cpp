@@ -3,9 +3,9 @@
 // with the "maximized" show code; the time runs from the press until WinExec returns. The watch
 // for the window begins from the event loop after the start, so both variants should match.
 #include "desktop/HotKeyRegistrar.h"
-#include "platform/WinExec.h"
 #include "desktop/x11/WindowModes.h"
 #include "desktop/x11/X11HotKeyRegistrar.h"
+#include "platform/WinExec.h"
 #include "tests/x11modes/WindowModesServer.h"
 
 #include <X11/keysym.h>

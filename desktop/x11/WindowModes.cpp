@@ -1,7 +1,7 @@
 #include "desktop/x11/WindowModes.h"
 
-#include "platform/WinExec.h"
 #include "desktop/x11/XcbReply.h"
+#include "platform/WinExec.h"
 
 #include <xcb/res.h>
 

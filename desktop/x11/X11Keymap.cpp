@@ -1,9 +1,9 @@
 #include "desktop/x11/X11Keymap.h"
 
-#include "platform/Cp1252.h"
 #include "desktop/KeyCodes.h"
-#include "platform/x11/X11KeySyms.h"
 #include "desktop/x11/XcbReply.h"
+#include "platform/Cp1252.h"
+#include "platform/x11/X11KeySyms.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

@@ -1,10 +1,10 @@
 #include "desktop/x11/X11HotKeyRegistrar.h"
 
 #include "X11TestServer.h"
-#include "platform/KeyNames.h"
 #include "desktop/KeyboardLayoutSource.h"
 #include "desktop/memory/MemoryHotKeyRegistrar.h"
 #include "desktop/x11/X11Keymap.h"
+#include "platform/KeyNames.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
