@@ -22,6 +22,7 @@ class QPushButton;
 class QTimer;
 class TrayHostWatch;
 class TFormInfo;
+class TFormHotKeyDefine;
 class THotZabro;
 
 class TFormMain : public TQuelmForm {
@@ -149,6 +150,8 @@ private:
     // A form of the program shown modally from this window; the focus coming back from it
     // is an activation.
     int ShowOwnForm(QDialog& form);
+    // The dialog's key edit lets the list's hotkeys go while it captures.
+    void HookCapture(TFormHotKeyDefine& dialog);
     void MoveToTray();
     void OpenPopupMenu();
 

@@ -39,6 +39,11 @@ public:
     // False for the registrar that reaches this process only (no system-wide hotkeys).
     virtual bool SystemWide() const { return true; }
 
+    // While the key edit captures a combination (on) and after (off): a registrar whose desktop
+    // can hold back every global shortcut for the program returns true. False means it cannot,
+    // and the caller unregisters the list's own combinations for the time of the capture.
+    virtual bool BlockForCapture(bool /*on*/) { return false; }
+
     // Called with the identifier of the pressed combination.
     std::function<void(int id)> OnHotKey;
 };

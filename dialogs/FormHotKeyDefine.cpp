@@ -144,6 +144,7 @@ TKeyEdit::~TKeyEdit() = default;
 
 void TKeyEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    Guarded([this] { Form->SetCapturing(true); });
     TakeKeyboard(GrabRetries);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyEnter(); });
 }
@@ -152,12 +153,14 @@ void TKeyEdit::focusOutEvent(QFocusEvent* event) {
     // Whatever took the focus (another widget, another program, a message box), the keyboard
     // is free again at once.
     Grab.reset();
+    Guarded([this] { Form->SetCapturing(false); });
     QLineEdit::focusOutEvent(event);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyExit(); });
 }
 
 void TKeyEdit::hideEvent(QHideEvent* event) {
     Grab.reset();
+    Guarded([this] { Form->SetCapturing(false); });
     QLineEdit::hideEvent(event);
 }
 
@@ -230,7 +233,10 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     FinishCreate();
 }
 
-TFormHotKeyDefine::~TFormHotKeyDefine() = default;
+TFormHotKeyDefine::~TFormHotKeyDefine() {
+    // The key edit goes with the base class, after CaptureChanged: the capture ends here.
+    Guarded([this] { SetCapturing(false); });
+}
 
 void TFormHotKeyDefine::SetHotKey(THotZabro& hotKey) {
     TargetHotKey = &hotKey;
@@ -276,6 +282,12 @@ bool TFormHotKeyDefine::GetSelectedRow(int& row) const {
     row = LBCommands->currentRow();
     if (row < 0 || row >= CommandRefs->Count() || !LBCommands->item(row)->isSelected()) row = -1;
     return row >= 0;
+}
+
+void TFormHotKeyDefine::SetCapturing(bool on) {
+    if (Capturing == on) return;
+    Capturing = on;
+    if (CaptureChanged) CaptureChanged(on);
 }
 
 void TFormHotKeyDefine::TxtKeyEnter() {
