@@ -28,7 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "platform/TrayHostWatch.h"
+#include "desktop/TrayHostWatch.h"
 
 #include <iostream>
 #include <string>

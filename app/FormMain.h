@@ -2,8 +2,8 @@
 // The main window: the list of hotkeys, the unsaved-changes mark, the file commands and the
 // tray icon with its menu. The registration of the hotkeys is HotKeyDispatch's.
 #include "app/HotKeyDispatch.h"
+#include "desktop/HotKeyRegistrar.h"
 #include "dialogs/QuelmForm.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QSystemTrayIcon>
 

@@ -1,10 +1,10 @@
 #include "app/HotKeyDispatch.h"
 
+#include "desktop/HotKeyRegistrar.h"
 #include "hotkeys/HotKeys.h"
 #include "persist/ObjectList.h"
 #include "platform/Cp1252.h"
 #include "platform/GlobalAtoms.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QMenu>
 #include <QWidgetAction>

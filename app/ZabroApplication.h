@@ -1,7 +1,7 @@
 #pragma once
 // Start-up and shut-down of the program, apart from the event loop, so tests can drive it.
 #include "app/SingleInstance.h"
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
 
 #include <deque>
 #include <functional>

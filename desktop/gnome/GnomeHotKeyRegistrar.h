@@ -7,7 +7,7 @@
 // (window manager, shell, media keys) or the user's custom keybindings use are held by the
 // desktop. Entries that are not Zabro's are never changed, and the list keeps their order;
 // entries a killed run left are removed at the next start.
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
 
 #include <cstdint>
 #include <map>

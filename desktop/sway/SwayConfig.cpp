@@ -1,6 +1,6 @@
 #include "desktop/sway/SwayConfig.h"
 
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
 #include "platform/x11/X11KeySyms.h"
 
 #include <xkbcommon/xkbcommon.h>

@@ -8,7 +8,7 @@
 // next start removes what a killed run left. A reload drops run-time bindings: they are made
 // again.
 #include "desktop/sway/SwayConfig.h"
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
 
 #include <map>
 #include <memory>
