@@ -194,17 +194,40 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
         const size_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);
     };
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), uint32_t(0));
-    // string_view compares as unsigned bytes, as CompareKeys does.
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int text = keyOf(a).compare(keyOf(b));
-        return text != 0 ? text < 0 : records[a]->ID > records[b]->ID;
+    // The keys' common beginning (often a word every name starts with) decides nothing: the
+    // eight bytes after it, as one number, decide most comparisons without touching the keys.
+    size_t common = count > 0 ? keyOf(0).size() : 0;
+    for (size_t i = 1; i < count && common > 0; ++i) {
+        const std::string_view key = keyOf(i), first = keyOf(0);
+        size_t same = 0;
+        const size_t most = std::min({common, key.size(), first.size()});
+        while (same < most && key[same] == first[same]) ++same;
+        common = same;
+    }
+    struct Sorted {
+        uint64_t Prefix;  // bytes after the common part, big-endian, zero-padded
+        uint32_t Index;
+    };
+    std::vector<Sorted> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view key = keyOf(i);
+        uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (common + b < key.size() ? uint8_t(key[common + b]) : 0);
+        order[i] = {prefix, uint32_t(i)};
+    }
+    // A total order, so the unstable sort gives one result: by text (string_view compares as
+    // unsigned bytes, as CompareKeys does), then the later hotkey (the higher ID) first, then
+    // list order.
+    std::sort(order.begin(), order.end(), [&](const Sorted& a, const Sorted& b) {
+        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+        if (const int text = keyOf(a.Index).compare(keyOf(b.Index)); text != 0) return text < 0;
+        if (records[a.Index]->ID != records[b.Index]->ID) return records[a.Index]->ID > records[b.Index]->ID;
+        return a.Index < b.Index;
     });
     beginResetModel();
     Rows.clear();
     Rows.shrink_to_fit();
     Rows.reserve(count);
-    for (uint32_t i : order) Rows.push_back(records[i]);
+    for (const Sorted& sorted : order) Rows.push_back(records[sorted.Index]);
     endResetModel();
 }
