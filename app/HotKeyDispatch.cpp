@@ -107,7 +107,7 @@ QString HotKeyDispatch::FailureText(Failure failure) {
 
 HotKeyDispatch::Entry& HotKeyDispatch::AddEntry(THotZabro& hotkey) {
     hotkey.RegistrationSlot = uint32_t(Entries.size());
-    Entries.push_back({&hotkey, hotkey.ID, hotkey.Atom, 0, Failure::None, false});
+    Entries.push_back({&hotkey, hotkey.Atom, 0, Failure::None, false});
     return Entries.back();
 }
 

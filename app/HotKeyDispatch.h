@@ -93,12 +93,12 @@ public:
 private:
     struct Entry {
         THotZabro* Record;  // null once removed; never read for a hotkey that left the list
-        int32_t ID;
         uint16_t Atom;
         TShortCut ShortCut;  // the combination last registered (or tried)
         Failure State;
         bool Holds;  // the registrar holds the combination for this hotkey
     };
+    static_assert(sizeof(Entry) <= 16, "one compact record per hotkey");
 
     const Entry* EntryOf(const THotZabro& hotkey) const;
     Entry* EntryOf(const THotZabro& hotkey);

@@ -42,8 +42,7 @@ bool Before(const std::string& keyA, const THotZabro& a, const std::string& keyB
 
 }  // namespace
 
-HotKeyListModel::HotKeyListModel(QObject* parent)
-    : QAbstractListModel(parent), Warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+HotKeyListModel::HotKeyListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int HotKeyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
 
@@ -53,8 +52,12 @@ QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return FromCp1252(Description(hotkey));
     case Qt::DecorationRole:
-        if (Problem && !Problem(hotkey).isEmpty()) return Warning;
-        return {};
+        if (!Problem || Problem(hotkey).isEmpty()) return {};
+        if (!WarningLoaded) {
+            Warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            WarningLoaded = true;
+        }
+        return Warning;
     case Qt::ToolTipRole:
         if (Problem) {
             const QString problem = Problem(hotkey);

@@ -50,12 +50,20 @@ void Print(const char* name, double value) {
     std::fflush(stdout);
 }
 
-long ResidentKiB() {
+long StatusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     return 0;
+}
+
+long ResidentKiB() { return StatusKiB("VmRSS:"); }
+
+// The resident set as its parts: anonymous memory (the heap) and pages of mapped files (code).
+void PrintResidentParts() {
+    Print("rss_anon_kib", double(StatusKiB("RssAnon:")));
+    Print("rss_file_kib", double(StatusKiB("RssFile:")));
 }
 
 // Runs the event loop until ready() holds and the loop is about to wait for new events.
@@ -127,6 +135,7 @@ int RunBare(int argc, char** argv, int64_t t0) {
     RunUntilIdle([&] { return painted.Painted; });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
+    PrintResidentParts();
     return 0;
 }
 
@@ -150,6 +159,7 @@ int RunFloor(int argc, char** argv, int64_t t0) {
     RunUntilIdle([&] { return painted.Painted; });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
+    PrintResidentParts();
     return 0;
 }
 
@@ -181,6 +191,7 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     RunUntilIdle([&] { return painted.Painted; });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
+    PrintResidentParts();
     // For profiling the start-up alone (valgrind --tool=callgrind, heaptrack).
     if (std::getenv("BENCH_STARTUP_ONLY")) _exit(0);
 
