@@ -186,7 +186,7 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
         records[i] = &hotkey;
         auto [shortCut, made] = shortCutKeys.try_emplace(hotkey.ShortCut);
         if (made) shortCut->second = CompareKey(ShortCutText(hotkey.ShortCut));
-        keys += CompareKey(hotkey.Name);
+        AppendCompareKey(keys, hotkey.Name);
         keys += " (";
         keys += shortCut->second;
         keys += ')';

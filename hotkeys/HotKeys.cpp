@@ -5,6 +5,7 @@
 #include "platform/WinExec.h"
 
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -19,7 +20,8 @@ template <class Element>
 std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream) {
     std::unique_ptr<TIDList> list = stream.ReadObjectAs<TIDList>();
     for (int32_t i = 0; i < list->Count(); ++i) {
-        if (!dynamic_cast<Element*>(list->At(i))) RaiseInvalidCast();
+        const TStreamableObject* element = list->At(i);
+        if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();
     }
     return list;
 }

@@ -38,6 +38,22 @@ std::string CompareKey(const std::string& text) {
     return key;
 }
 
+void AppendCompareKey(std::string& key, std::string_view text) {
+    // The umlauts' replacements as CompareKey leaves them: folded, then in capitals.
+    for (const char c : text) {
+        switch (c) {
+        case '\xE4':
+        case '\xC4': key += "AEZ"; break;
+        case '\xF6':
+        case '\xD6': key += "OEZ"; break;
+        case '\xFC':
+        case '\xDC': key += "UEZ"; break;
+        case '\xDF': key += "SZ"; break;
+        default: key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+}
+
 int CompareKeys(const std::string& a, const std::string& b) {
     // memcmp compares as unsigned bytes, the order of the keys.
     const size_t common = std::min(a.size(), b.size());
