@@ -1,13 +1,11 @@
 #include "app/ZabroApplication.h"
 
-#include <csignal>
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 
 #include "app/FormMain.h"
-#include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
 #include "desktop/WindowModes.h"
 #include "dialogs/FormInfo.h"
@@ -16,6 +14,7 @@
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/SignalHandling.h"
 #include "ui/ErrorBox.h"
 #include "ui/MessageBox.h"
 
@@ -145,11 +144,7 @@ void ZabroApplication::Shutdown() {
 
 int RunZabro(int argc, char** argv) {
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
-        // Under a file-size limit a save must fail with its error, not end the program and
-        // lose the unsaved changes (POSIX only: Windows has no such signal).
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     InstallQtMessageBox();
     // Started programs get their window mode through the window manager (nothing off X11).
