@@ -1,4 +1,5 @@
 #include "app/FormMain.h"
+#include "platform/Log.h"
 
 #include "app/AppMessages.h"
 #include "app/HotKeyDispatch.h"
@@ -30,7 +31,6 @@
 
 #include "desktop/TrayHostWatch.h"
 
-#include <iostream>
 #include <string>
 
 namespace {
@@ -100,7 +100,7 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
             HotKeyRows->MarkChanged(hotkey);
     };
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
-    Failures = std::make_unique<StartFailures>(*TrayIcon1, std::cerr);
+    Failures = std::make_unique<StartFailures>(*TrayIcon1, [](const std::string& line) { LogLine(line); });
     FormCreate();
 }
 

@@ -1,4 +1,5 @@
 #include "app/ZabroApplication.h"
+#include "platform/Log.h"
 
 #include <iostream>
 
@@ -161,10 +162,10 @@ int RunZabro(int argc, char** argv) {
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
-        std::cerr << "Zabro: another Zabro runs for this display but " << instance.Error() << ".\n";
+        LogLine({"Zabro: another Zabro runs for this display but ", instance.Error(), "."});
         return 1;
     case SingleInstance::Role::Failed:
-        std::cerr << "Zabro: " << instance.Error() << "; a second start will not find this one.\n";
+        LogLine({"Zabro: ", instance.Error(), "; a second start will not find this one."});
         break;
     case SingleInstance::Role::First: break;
     }

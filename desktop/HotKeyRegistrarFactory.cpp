@@ -1,4 +1,5 @@
 #include "desktop/HotKeyRegistrar.h"
+#include "platform/Log.h"
 
 #include "desktop/KeyboardLayoutSource.h"
 #include "desktop/memory/MemoryHotKeyRegistrar.h"
@@ -7,7 +8,6 @@
 #include "desktop/x11/X11Keymap.h"
 
 #include <QGuiApplication>
-#include <cstdio>
 
 namespace {
 // A program that registers hotkeys names their keys by the session's layout, read from Qt's
@@ -34,14 +34,13 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
     if (platform.startsWith(QLatin1String("wayland"))) {
         auto portal = std::make_unique<PortalHotKeyRegistrar>();
         if (portal->Available()) {
-            std::fprintf(stderr, "Zabro: system-wide hotkeys through the desktop portal%s.\n",
-                         portal->ThroughKde() ? " and KDE's global shortcuts" : "");
+            LogLine({"Zabro: system-wide hotkeys through the desktop portal",
+                     portal->ThroughKde() ? " and KDE's global shortcuts" : "", "."});
             return portal;
         }
     }
-    std::fputs(
+    LogLine(
         "Zabro: system-wide hotkeys are not available in this session; "
-        "the tray menu still launches every hotkey.\n",
-        stderr);
+        "the tray menu still launches every hotkey.");
     return std::make_unique<FallbackHotKeyRegistrar>();
 }
