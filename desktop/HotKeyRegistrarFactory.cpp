@@ -53,14 +53,14 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
         if (OnGnome()) {
             auto gnome = std::make_unique<GnomeHotKeyRegistrar>();
             if (gnome->Available()) {
-                std::fputs("Zabro: system-wide hotkeys through GNOME's custom keyboard shortcuts.\n", stderr);
+                LogLine("Zabro: system-wide hotkeys through GNOME's custom keyboard shortcuts.");
                 return gnome;
             }
         }
         if (qEnvironmentVariableIsSet("SWAYSOCK")) {
             auto sway = std::make_unique<SwayHotKeyRegistrar>();
             if (sway->Connected()) {
-                std::fputs("Zabro: system-wide hotkeys through sway's IPC.\n", stderr);
+                LogLine("Zabro: system-wide hotkeys through sway's IPC.");
                 return sway;
             }
         }
