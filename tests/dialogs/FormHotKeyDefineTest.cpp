@@ -381,17 +381,17 @@ TEST_F(FormHotKeyDefineTest, DeleteRemovesExactlyTheSelectedCommandOnYes) {
     QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);  // nothing selected
     EXPECT_EQ(Captions(), std::vector<std::string>{"No item selected"});
 
-    // The row's command, whichever of the two equal names the list put there.
+    // Rows are in run order: the second row is the second command.
     Dialog->LBCommands->setCurrentRow(1);
-    const auto* selected = dynamic_cast<THotKeyCommand*>(Dialog->CommandRefs->ObjectAt(1));
-    ASSERT_NE(selected, nullptr);
-    const std::string kept = selected->CommandLine == "one" ? "two" : "one";
+    const std::string kept = "one";
 
     Answers = {IDNO};
     QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
     EXPECT_EQ(Dialog->HotKey->Commands->Count(), 2);
     ASSERT_EQ(Boxes.size(), 2u);
     EXPECT_EQ(Boxes[1].Caption, "Erase Data");
+    // The question names the command; the catalogue's text follows unchanged.
+    EXPECT_EQ(Boxes[1].Text, "Delete the command \"same\"?\nClick Yes to delete or No to cancel");
     EXPECT_EQ(Boxes[1].Style, 0x124u);
 
     Answers = {IDYES};
