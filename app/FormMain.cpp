@@ -122,7 +122,7 @@ TFormMain::~TFormMain() {
 void TFormMain::CreateControls() {
     const auto makeButton = [this](const char* text, const char* hint, int width) {
         auto* button = new QPushButton(FromCp1252(Cp(text)), this);
-        button->setMinimumSize(width, 25);
+        SetMinimumButtonSize(button, width, 25);
         if (hint) button->setToolTip(FromCp1252(Cp(hint)));
         // No default button: Enter clicks the focused button only (keyPressEvent).
         button->setAutoDefault(false);
@@ -199,13 +199,13 @@ void TFormMain::CreateControls() {
     fileNameRow->addWidget(Label3);
     fileNameRow->addWidget(LabCurrFileName, 1);
     auto* fileRow = new QHBoxLayout;
-    fileRow->setSpacing(3);
+    fileRow->setSpacing(2);
     for (QPushButton* button : {BtnOpen, BtnSave, BtnSaveAs, BtnReload}) fileRow->addWidget(button);
     fileRow->addStretch(1);
     fileRow->addWidget(BtnQuit);
 
     auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(4, 4, 6, 6);
+    form->setContentsMargins(3, 4, 4, 6);
     form->setSpacing(3);
     form->addLayout(title);
     form->addWidget(Label2);

@@ -56,7 +56,7 @@ TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
 
     BtnBrowse = new QToolButton(this);
     BtnBrowse->setObjectName(QStringLiteral("BtnBrowse"));
-    BtnBrowse->setFixedSize(25, 25);
+    SetMinimumButtonSize(BtnBrowse, 25, 25);
     // Reached with Tab like every other button.
     BtnBrowse->setFocusPolicy(Qt::StrongFocus);
     BtnBrowse->setToolTip(QStringLiteral("browse for file"));
@@ -80,11 +80,11 @@ TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
 
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->setMinimumSize(75, 25);
+    SetMinimumButtonSize(BtnOK, 75, 25);
     BtnOK->setDefault(true);
     BtnCancel = new QPushButton(QStringLiteral("Abbruch"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setMinimumSize(75, 25);
+    SetMinimumButtonSize(BtnCancel, 75, 25);
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);

@@ -35,7 +35,7 @@ namespace {
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setMinimumSize(75, 25);
+    TQuelmForm::SetMinimumButtonSize(button, 75, 25);
     return button;
 }
 
@@ -175,7 +175,7 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     auto* labName = new QLabel(QStringLiteral("Na&me:"), this);
     TxtName = new QLineEdit(this);
     TxtName->setObjectName(QStringLiteral("TxtName"));
-    TxtName->setMinimumWidth(221);
+    TxtName->setMinimumWidth(120);
     labName->setBuddy(TxtName);
 
     auto* labKey = new QLabel(QStringLiteral("&Key:"), this);
@@ -238,7 +238,7 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     fields->addWidget(labName, 0, 0);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(TxtName, 1);
-    nameRow->addSpacing(94);
+    nameRow->addSpacing(60);
     fields->addLayout(nameRow, 0, 1);
     fields->addWidget(labKey, 1, 0);
     auto* keyRow = new QHBoxLayout;
@@ -263,14 +263,14 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     list->addLayout(arrows);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(3);
+    buttons->setSpacing(2);
     for (QPushButton* button : {BtnNew, BtnEdit, BtnDelete}) buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
 
     auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(8, 10, 2, 2);
+    form->setContentsMargins(6, 10, 2, 2);
     form->setSpacing(3);
     form->addLayout(fields);
     form->addWidget(labCommands);

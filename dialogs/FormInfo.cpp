@@ -33,7 +33,7 @@ TFormInfo::TFormInfo(QWidget* owner) : TQuelmForm(owner, TFormPosition::ScreenCe
     // The bottom-right corner, 4 pixels from the edges like the other dialogs' buttons.
     BtnClose = new QPushButton(QStringLiteral("Close"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    BtnClose->setMinimumSize(75, 25);
+    SetMinimumButtonSize(BtnClose, 75, 25);
     BtnClose->setDefault(true);
     connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrOk); });
 

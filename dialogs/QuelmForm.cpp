@@ -53,6 +53,11 @@ QFont TQuelmForm::FormFont(double factor) {
     return font;
 }
 
+void TQuelmForm::SetMinimumButtonSize(QWidget* button, int width, int height) {
+    const QSize needed = button->sizeHint();
+    button->setMinimumSize(std::max(width, needed.width()), std::max(height, needed.height()));
+}
+
 void TQuelmForm::FitToLayout(bool resizable) {
     if (QLayout* own = layout()) own->activate();
     const QSize needed = minimumSizeHint().expandedTo(minimumSize());

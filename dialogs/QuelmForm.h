@@ -59,6 +59,8 @@ public:
     // The catalogue's EraseDataDef with a first line that names what goes ("Delete the
     // hotkey "Term normal"?"); name is Windows-1252. Returns the pressed button.
     static int ShowEraseQuestion(EraseKind kind, const std::string& name);
+    // At least width x height pixels (the designed size), and never less than its text needs.
+    static void SetMinimumButtonSize(QWidget* button, int width, int height);
     // The font every form uses: Arial at 9 points (12 pixels at 96 DPI), or larger when the
     // desktop's font is; the factor scales the forms' other sizes with it.
     static QFont FormFont(double factor = 1.0);
