@@ -1,5 +1,7 @@
 #include "dialogs/FormHotKeyDefine.h"
 
+#include "desktop/KeyCodes.h"
+#include "desktop/KeyboardGrab.h"
 #include "dialogs/Cp1252Validator.h"
 #include "dialogs/FormHotKeyCommand.h"
 #include "hotkeys/HotKeyFile.h"
@@ -10,8 +12,6 @@
 #include "persist/ID.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-#include "platform/KeyCodes.h"
-#include "platform/KeyboardGrab.h"
 #include "ui/ErrorBox.h"
 
 #include <QFocusEvent>
@@ -142,6 +142,7 @@ TKeyEdit::~TKeyEdit() = default;
 
 void TKeyEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    Guarded([this] { Form->SetCapturing(true); });
     TakeKeyboard(GrabRetries);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyEnter(); });
 }
@@ -150,12 +151,14 @@ void TKeyEdit::focusOutEvent(QFocusEvent* event) {
     // Whatever took the focus (another widget, another program, a message box), the keyboard
     // is free again at once.
     Grab.reset();
+    Guarded([this] { Form->SetCapturing(false); });
     QLineEdit::focusOutEvent(event);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyExit(); });
 }
 
 void TKeyEdit::hideEvent(QHideEvent* event) {
     Grab.reset();
+    Guarded([this] { Form->SetCapturing(false); });
     QLineEdit::hideEvent(event);
 }
 
@@ -298,7 +301,10 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     FinishCreate();
 }
 
-TFormHotKeyDefine::~TFormHotKeyDefine() = default;
+TFormHotKeyDefine::~TFormHotKeyDefine() {
+    // The key edit goes with the base class, after CaptureChanged: the capture ends here.
+    Guarded([this] { SetCapturing(false); });
+}
 
 void TFormHotKeyDefine::SetHotKey(THotZabro& hotKey) {
     TargetHotKey = &hotKey;
@@ -351,6 +357,12 @@ bool TFormHotKeyDefine::GetSelectedRow(int& row) const {
     row = LBCommands->currentRow();
     if (row < 0 || row >= HotKey->Commands->Count() || !LBCommands->item(row)->isSelected()) row = -1;
     return row >= 0;
+}
+
+void TFormHotKeyDefine::SetCapturing(bool on) {
+    if (Capturing == on) return;
+    Capturing = on;
+    if (CaptureChanged) CaptureChanged(on);
 }
 
 void TFormHotKeyDefine::TxtKeyEnter() {

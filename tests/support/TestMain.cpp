@@ -1,3 +1,5 @@
+#include "ui/MessageBox.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     if (!config.isValid()) return 2;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
+    InstallQtMessageBox();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
