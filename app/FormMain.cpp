@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QBoxLayout>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>

@@ -14,18 +14,18 @@
 #include "platform/Exception.h"
 #include "ui/ErrorBox.h"
 
+#include <QBoxLayout>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
-#include <QToolButton>
-#include <QGridLayout>
-#include <QBoxLayout>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -244,12 +244,17 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     nameRow->addSpacing(60);
     fields->addLayout(nameRow, 0, 1);
     fields->addWidget(labKey, 1, 0);
-    auto* keyRow = new QHBoxLayout;
-    keyRow->setSpacing(5);
-    keyRow->addWidget(TxtKey);
-    keyRow->addWidget(LabKeyPress);
-    keyRow->addWidget(LabUsedBy);
-    keyRow->addStretch(1);
+    // The prompt and the "used by" note share one place beside the key edit, kept for the
+    // prompt also while it is hidden: the dialog does not change its width when it shows.
+    auto* keyRow = new QGridLayout;
+    keyRow->setHorizontalSpacing(5);
+    keyRow->addWidget(TxtKey, 0, 0);
+    QSizePolicy keepPlace = LabKeyPress->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    LabKeyPress->setSizePolicy(keepPlace);
+    keyRow->addWidget(LabKeyPress, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    keyRow->addWidget(LabUsedBy, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    keyRow->setColumnStretch(2, 1);
     fields->addLayout(keyRow, 1, 1);
     fields->addWidget(labDefined, 2, 0);
     fields->addWidget(LabInfo, 2, 1);

@@ -372,7 +372,8 @@ TEST_F(AppTest, ControlsAsDesigned) {
         for (size_t i = 1; i < rows[r].size(); ++i) {
             const QRect place = rows[r][i]->geometry();
             EXPECT_GT(place.x(), rows[r][i - 1]->geometry().right()) << "row " << r << ", control " << i;
-            EXPECT_TRUE(place.top() <= first.bottom() && place.bottom() >= first.top()) << "row " << r << ", control " << i;
+            EXPECT_TRUE(place.top() <= first.bottom() && place.bottom() >= first.top())
+                << "row " << r << ", control " << i;
         }
         if (r > 0) {
             EXPECT_GT(first.y(), rows[r - 1][0]->geometry().bottom()) << "row " << r;

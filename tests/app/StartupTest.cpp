@@ -16,13 +16,13 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <filesystem>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include <memory>
 

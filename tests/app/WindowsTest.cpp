@@ -131,8 +131,8 @@ TEST_F(WindowsTest, EveryAccessKeyReachesItsControlAndNeverTypes) {
             auto* button = qobject_cast<QAbstractButton*>(key.Target);
             std::unique_ptr<QSignalSpy> pressed;
             if (button) pressed = std::make_unique<QSignalSpy>(button, &QAbstractButton::pressed);
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
-                            key.Letter.toLatin1(), Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key.Letter.toLatin1(),
+                            Qt::AltModifier);
             if (button) {
                 EXPECT_EQ(pressed->count(), 1);
                 // The click that follows the press would open dialogs: it is kept from the handlers.
@@ -149,7 +149,8 @@ TEST_F(WindowsTest, EveryAccessKeyReachesItsControlAndNeverTypes) {
             }
             ++checked;
         }
-        for (const auto& [letter, count] : uses) EXPECT_EQ(count, 1) << "Alt+" << QString(letter).toStdString() << " twice";
+        for (const auto& [letter, count] : uses)
+            EXPECT_EQ(count, 1) << "Alt+" << QString(letter).toStdString() << " twice";
         if (edit != nullptr) {
             edit->setFocus();
             edit->setText(QStringLiteral("kept"));

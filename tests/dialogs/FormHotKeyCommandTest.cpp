@@ -53,8 +53,9 @@ TEST_F(FormHotKeyCommandTest, ShowsTheCommandAndTheFiveModes) {
     EXPECT_EQ(dialog.BtnCancel->text(), "Abbruch");
     EXPECT_EQ(QApplication::focusWidget(), dialog.TxtName);
     // Every button is reached with Tab, the browse button too.
-    EXPECT_EQ(TabChain(dialog.TxtName), (std::vector<QWidget*>{dialog.TxtName, dialog.TxtExec, static_cast<QWidget*>(dialog.BtnBrowse),
-                                                               dialog.CBExecMode, dialog.BtnOK, dialog.BtnCancel}));
+    EXPECT_EQ(TabChain(dialog.TxtName),
+              (std::vector<QWidget*>{dialog.TxtName, dialog.TxtExec, static_cast<QWidget*>(dialog.BtnBrowse),
+                                     dialog.CBExecMode, dialog.BtnOK, dialog.BtnCancel}));
 
     auto stored = MakeCommand({"Editor", "kate -n", 3});
     TFormHotKeyCommand second;

@@ -77,10 +77,11 @@ TEST_F(FormHotKeyDefineTest, NewHotKeyOpensEmpty) {
     EXPECT_FALSE(Dialog->LabKeyPress->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), Dialog->TxtName);
     EXPECT_EQ(Dialog->TxtKey->toolTip(), "enter the hotkey");
-    EXPECT_EQ(TabChain(Dialog->TxtName),
-              (std::vector<QWidget*>{Dialog->TxtName, Dialog->TxtKey, Dialog->LBCommands, static_cast<QWidget*>(Dialog->BtnUp), static_cast<QWidget*>(Dialog->BtnDown),
-                                     Dialog->BtnNew, Dialog->BtnEdit, Dialog->BtnDelete, Dialog->BtnOK,
-                                     Dialog->BtnCancel}));
+    EXPECT_EQ(
+        TabChain(Dialog->TxtName),
+        (std::vector<QWidget*>{Dialog->TxtName, Dialog->TxtKey, Dialog->LBCommands,
+                               static_cast<QWidget*>(Dialog->BtnUp), static_cast<QWidget*>(Dialog->BtnDown),
+                               Dialog->BtnNew, Dialog->BtnEdit, Dialog->BtnDelete, Dialog->BtnOK, Dialog->BtnCancel}));
     EXPECT_TRUE(Dialog->BtnOK->isDefault());
 }
 
@@ -344,7 +345,8 @@ TEST_F(FormHotKeyDefineTest, MovingACommandChangesTheOrderTheyStartIn) {
     Open(hotKey);
     const auto ids = [this] {
         std::vector<int32_t> result;
-        for (int32_t i = 0; i < Dialog->HotKey->Commands->Count(); ++i) result.push_back(Dialog->HotKey->CommandAt(i)->ID);
+        for (int32_t i = 0; i < Dialog->HotKey->Commands->Count(); ++i)
+            result.push_back(Dialog->HotKey->CommandAt(i)->ID);
         return result;
     };
     const struct {
@@ -355,7 +357,10 @@ TEST_F(FormHotKeyDefineTest, MovingACommandChangesTheOrderTheyStartIn) {
     } cases[] = {
         {2, [this] { QTest::mouseClick(Dialog->BtnUp, Qt::LeftButton); }, {"a", "d", "c"}, 1},
         {1, [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Up, Qt::AltModifier); }, {"d", "a", "c"}, 0},
-        {0, [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Up, Qt::AltModifier); }, {"d", "a", "c"}, 0},  // the top
+        {0,
+         [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Up, Qt::AltModifier); },
+         {"d", "a", "c"},
+         0},  // the top
         {0, [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Down, Qt::AltModifier); }, {"a", "d", "c"}, 1},
         {2, [this] { QTest::mouseClick(Dialog->BtnDown, Qt::LeftButton); }, {"a", "d", "c"}, 2},  // the bottom
     };
