@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/ActivateClient.h"
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 
@@ -115,6 +116,18 @@ void ZabroApplication::OtherStart(const std::string& file) {
     OpenPendingFiles();
 }
 
+SingleInstance::Activation ZabroApplication::Activate(const std::string& nameOrId) {
+    if (!FormMain) return SingleInstance::Activation::NoSuchHotKey;
+    HotKeyDispatch::Activation result = HotKeyDispatch::Activation::NoSuchHotKey;
+    Guarded([&] { result = FormMain->ActivateHotKey(nameOrId); });
+    switch (result) {
+    case HotKeyDispatch::Activation::Started: return SingleInstance::Activation::Started;
+    case HotKeyDispatch::Activation::Ambiguous: return SingleInstance::Activation::Ambiguous;
+    case HotKeyDispatch::Activation::NoSuchHotKey: break;
+    }
+    return SingleInstance::Activation::NoSuchHotKey;
+}
+
 void ZabroApplication::OpenPendingFiles() {
     if (OpeningFiles || !FormMain) return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
@@ -144,6 +157,8 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
+    // A client of the running Zabro: decided before any GUI is made.
+    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
         // Under a file-size limit a save must fail with its error, not end the program and
         // lose the unsaved changes (POSIX only: Windows has no such signal).
@@ -175,6 +190,7 @@ int RunZabro(int argc, char** argv) {
     }
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
+    instance.OnActivate = [&zabro](const std::string& nameOrId) { return zabro.Activate(nameOrId); };
     if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
     return zabro.Exec();
 }
