@@ -167,6 +167,7 @@ TEST_F(FileCommandsEndTest, HotKeysSharingAnIdentifierGetTheirOwnAtLoad) {
                                            .HotKey(4, "four", 0xC044)
                                            .Int(4)
                                            .Padded();
+    HotKeyFileName = Path("KeyList.ZBR");
     std::ofstream(HotKeyFileName, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     LoadHotKeyFile();
