@@ -3,10 +3,12 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+
+#include "platform/UserDirs.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -65,12 +67,18 @@ SingleInstance::~SingleInstance() {
     if (Server) Server->close();
 }
 
-QString SingleInstance::DefaultSocketPath() {
+QString SingleInstance::DefaultSocketPath(std::string* problem) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir + QStringLiteral("/zabro-") + SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName());
+    std::string why;
+    const std::string dir = PrivateRuntimeDirectory(why);
+    if (dir.empty()) {
+        if (problem) *problem = why;
+        return {};
+    }
+    // Qt's separators, which also make a valid pipe name on Windows.
+    return QDir::fromNativeSeparators(QFile::decodeName(dir.c_str())) + QStringLiteral("/zabro-") +
+           SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName());
 }
 
 SingleInstance::Role SingleInstance::Claim(const std::string& file) {
@@ -79,6 +87,13 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
     {
         QDataStream out(&request, QIODevice::WriteOnly);
         out << ProtocolVersion << QString::fromStdString(file);
+    }
+    // Whatever another user left under these names is no lock and no socket of ours.
+    for (const QString& name : {Lock.fileName(), SocketPath}) {
+        if (!RemoveForeignEntry(QFile::encodeName(name).toStdString())) {
+            ErrorText = "cannot remove " + name.toStdString() + ", which is not this user's";
+            return Role::Failed;
+        }
     }
     for (;;) {
         if (Lock.tryLock(0)) {

@@ -19,6 +19,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -52,6 +53,7 @@ ZabroApplication::~ZabroApplication() { Shutdown(); }
 
 bool ZabroApplication::Start(const std::string& firstArgument) {
     std::string loading;  // the hotkey file being read, for the error box
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
     try {
         for (const Library& library : Libraries) {
             if (library.Initialize == HotKeysInitialize) loading = DefaultHotKeyFileName();
@@ -66,7 +68,7 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
-        FormMain->RestoreUnsavedChanges();
+        FormMain->RestoreUnsavedChanges([this] { return SignalReceived; });
         return true;
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
@@ -89,7 +91,8 @@ int ZabroApplication::Exec() {
     // no window is visible, and closing a message box there must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
+    Running = true;
     // At logout the session manager asks first; a Cancel there asks it to stop the logout.
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
@@ -99,7 +102,25 @@ int ZabroApplication::Exec() {
         },
         Qt::DirectConnection);
     FormMain->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    Running = false;
+    return status;
+}
+
+void ZabroApplication::EndBySignal() {
+    SignalReceived = true;
+    if (Running && FormMain) {
+        FormMain->EndWithoutQuestions();
+        return;
+    }
+    // A question of the start is open (the restore question, a load error): it goes without an
+    // answer, and Start's caller ends the program.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void ZabroApplication::OtherStart(const std::string& file) {
@@ -135,6 +156,7 @@ void ZabroApplication::OpenPendingFiles() {
 }
 
 void ZabroApplication::Shutdown() {
+    EndingSignals.reset();
     PendingTimer.reset();
     PendingFiles.clear();
     FormInfo.reset();
@@ -143,7 +165,8 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
-    if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
+    const CommandLineRequest request = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!request.Run) return request.ExitStatus;
         // Under a file-size limit a save must fail with its error, not end the program and
         // lose the unsaved changes (POSIX only: Windows has no such signal).
 #ifdef SIGXFSZ
@@ -154,13 +177,18 @@ int RunZabro(int argc, char** argv) {
     InstallWindowModes();
     // One Zabro per user and display: a later start hands its file (made absolute here, where
     // its relative name means something) to the running one and ends.
-    const QString socketPath = SingleInstance::DefaultSocketPath();
+    std::string noPrivateFolder;
+    const QString socketPath = SingleInstance::DefaultSocketPath(&noPrivateFolder);
+    // Never a lock or socket where another user could take it over: without a private folder
+    // this start runs on its own.
+    if (!noPrivateFolder.empty())
+        std::cerr << "Zabro: " << noPrivateFolder << "; running without the single instance.\n";
     SingleInstance instance(socketPath);
     std::string forwarded;
-    if (argc > 1 && argv[1][0] != '\0')
-        forwarded =
-            QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
-                .toStdString();
+    if (!request.File.empty())
+        forwarded = QFile::encodeName(
+                        QFileInfo(QFile::decodeName(CommandLineFileName(request.File).c_str())).absoluteFilePath())
+                        .toStdString();
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
@@ -173,6 +201,8 @@ int RunZabro(int argc, char** argv) {
     }
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
-    if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
+    // Ended by a signal during the start: in order, as at any other moment.
+    if (!zabro.Start(request.File)) return zabro.EndedBySignal() ? 0 : 1;
+    if (zabro.EndedBySignal()) return 0;
     return zabro.Exec();
 }

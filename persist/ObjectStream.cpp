@@ -24,9 +24,9 @@ struct NestingGuard {
 
 TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
 
-void TObjectStream::LoadFromFile(const std::string& nativeName) {
+void TObjectStream::LoadFromFile(const std::string& nativeName, FileOrigin origin) {
     auto reader = std::make_unique<FileReader>();
-    switch (reader->Open(nativeName)) {
+    switch (reader->Open(nativeName, origin)) {
     case FileIoResult::Ok: break;
     case FileIoResult::ReadError: RaiseReadError();
     default: RaiseFOpenError(nativeName);

@@ -21,7 +21,7 @@ public:
 
     // Makes the file what the reads take, from its start, piece by piece as they need it; on
     // an error the stream is unchanged. The stamp is that of the file opened.
-    void LoadFromFile(const std::string& nativeName);
+    void LoadFromFile(const std::string& nativeName, FileOrigin origin = FileOrigin::Anybody);
     const FileStamp& LoadedStamp() const { return Stamp; }
     // Writes the whole buffer. The new content goes beside the old file and replaces it
     // only when all of it is written, so the file is either the old one or the new one.

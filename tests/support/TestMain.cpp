@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     // Widget tests run without a display unless the caller chose a platform.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Recovery files and the like never reach the state folder of the user who runs the tests.
+    QTemporaryDir state;
+    if (state.isValid()) setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
