@@ -107,6 +107,8 @@ bool IsIgnoredVirtualKey(unsigned key) {
 }
 
 constexpr int KeyEditWidth = 27;
+const QString KeyPressPrompt = QStringLiteral("press the key combination you want to define");
+const QString TypingKeyRefusedText = QStringLiteral("a typing key needs Ctrl, Alt or Super");
 constexpr int GrabRetries = 20;
 constexpr int GrabRetryMs = 50;
 
@@ -189,7 +191,7 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     TxtKey->setToolTip(QStringLiteral("enter the hotkey"));
     labKey->setBuddy(TxtKey);
 
-    LabKeyPress = MakeLabel(this, QStringLiteral("press the key combination you want to define"), 132, 42, 245, 15);
+    LabKeyPress = MakeLabel(this, KeyPressPrompt, 132, 42, 245, 15);
     LabKeyPress->setObjectName(QStringLiteral("LabKeyPress"));
     LabKeyPress->hide();
     // Beside the key edit once a combination is captured that another hotkey of the list has.
@@ -278,6 +280,7 @@ bool TFormHotKeyDefine::GetSelectedRow(int& row) const {
 }
 
 void TFormHotKeyDefine::TxtKeyEnter() {
+    LabKeyPress->setText(KeyPressPrompt);
     TxtKey->clear();
     TxtKey->resize(KeyEditWidth, TxtKey->height());
     LabUsedBy->hide();
@@ -289,6 +292,12 @@ void TFormHotKeyDefine::TxtKeyExit() { LabKeyPress->hide(); }
 void TFormHotKeyDefine::TxtKeyKeyDown(uint16_t key, unsigned shift) {
     // A modifier on its own never becomes the shortcut; nor does a key without a code.
     if (IsIgnoredVirtualKey(key)) return;
+    // Taken system-wide, a typing key alone would be lost to every program's typing: the edit
+    // stays on the previous combination and says why.
+    if (CheckShortCut(MakeShortCut(key, shift)) == ShortCutProblem::TypingKeyAlone) {
+        LabKeyPress->setText(TypingKeyRefusedText);
+        return;
+    }
     HotKey->ShortCut = MakeShortCut(key, shift);
     ShowShortCut();
     ShowCapturedKey();

@@ -129,11 +129,13 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         const char* Text;  // UTF-8
     };
     const Case cases[] = {
-        {Qt::Key_Backspace, Qt::NoModifier, 0x0008, "Rück"},
-        {Qt::Key_Delete, Qt::NoModifier, 0x002E, "Entf"},
+        {Qt::Key_Backspace, Qt::ControlModifier, 0x4008, "Strg+Rück"},
+        {Qt::Key_Delete, Qt::AltModifier, 0x802E, "Alt+Entf"},
+        {Qt::Key_F5, Qt::NoModifier, 0x0074, "F5"},  // no typing key: it may stand alone
+        {Qt::Key_F12, Qt::ShiftModifier, 0x207B, "Umsch+F12"},
         {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, 0xC045, "Strg+Alt+E"},
         {Qt::Key_N, Qt::AltModifier, 0x804E, "Alt+N"},  // not the New button's access key
-        {Qt::Key_Return, Qt::ShiftModifier, 0x200D, "Umsch+Enter"},
+        {Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier, 0x600D, "Umsch+Strg+Enter"},
         {Qt::Key_Escape, Qt::ControlModifier, 0x401B, "Strg+Esc"},
         {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 0xE070, "Umsch+Strg+Alt+F1"},
         {Qt::Key_E, Qt::MetaModifier, 0x1045, "Super+E"},
