@@ -28,7 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "platform/TrayHostWatch.h"
+#include "desktop/TrayHostWatch.h"
 
 #include <iostream>
 #include <string>
@@ -339,9 +339,14 @@ void TFormMain::WMHotKey(int id) { HotKeyDispatch::WMHotKey(*HotKeyFile->HotKeyL
 
 // --- editing ---
 
+void TFormMain::HookCapture(TFormHotKeyDefine& dialog) {
+    dialog.CaptureChanged = [this](bool on) { Dispatch->SuspendForCapture(on); };
+}
+
 void TFormMain::BtnNewClick() {
     auto record = std::make_unique<THotZabro>();
     TFormHotKeyDefine dialog(this);
+    HookCapture(dialog);
     dialog.SetHotKey(*record);
     if (ShowOwnForm(dialog) == mrOk) {
         THotZabro& added = *record;
@@ -360,6 +365,7 @@ void TFormMain::BtnEditClick() {
     THotZabro& record = *HotKeyRows->RecordAt(index);
     {
         TFormHotKeyDefine dialog(this);
+        HookCapture(dialog);
         dialog.SetHotKey(record);
         if (ShowOwnForm(dialog) == mrOk) {
             Modified = true;

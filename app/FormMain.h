@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the list of hotkeys, the unsaved-changes mark, the file commands and the
 // tray icon with its menu. The registration of the hotkeys is HotKeyDispatch's.
+#include "desktop/HotKeyRegistrar.h"
 #include "dialogs/QuelmForm.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QSystemTrayIcon>
 
@@ -22,6 +22,7 @@ class QPushButton;
 class QTimer;
 class TrayHostWatch;
 class TFormInfo;
+class TFormHotKeyDefine;
 class THotZabro;
 
 class TFormMain : public TQuelmForm {
@@ -150,6 +151,8 @@ private:
     // A form of the program shown modally from this window; the focus coming back from it
     // is an activation.
     int ShowOwnForm(QDialog& form);
+    // The dialog's key edit lets the list's hotkeys go while it captures.
+    void HookCapture(TFormHotKeyDefine& dialog);
     void MoveToTray();
     void OpenPopupMenu();
 

@@ -1,10 +1,10 @@
 #include "app/HotKeyDispatch.h"
 
+#include "desktop/HotKeyRegistrar.h"
 #include "hotkeys/HotKeys.h"
 #include "persist/ObjectList.h"
 #include "platform/Cp1252.h"
 #include "platform/GlobalAtoms.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QMenu>
 #include <QWidgetAction>
@@ -59,6 +59,8 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
 }
 
 HotKeyDispatch::~HotKeyDispatch() {
+    // The registrar outlives this object; a suspended list's registrations end with it anyway.
+    if (Capture == CaptureState::Blocked) Registrar.BlockForCapture(false);
     QObject::disconnect(AboutToShow);
     // The list reads the hotkeys through this object's rows.
     delete MenuList;
@@ -109,8 +111,7 @@ void HotKeyDispatch::SetState(Entry& entry, Failure state) {
     if (FailureChanged && entry.Record) FailureChanged(*entry.Record);
 }
 
-void HotKeyDispatch::Release(Entry& entry) {
-    if (!entry.Holds) return;
+void HotKeyDispatch::Forget(Entry& entry) {
     entry.Holds = false;
     ReleasedSincePass = RetryWaiting = true;
     if (auto holder = Holders.find(Combination(entry.ShortCut));
@@ -118,6 +119,11 @@ void HotKeyDispatch::Release(Entry& entry) {
         Holders.erase(holder);
     if (auto holder = AtomHolders.find(entry.Atom); holder != AtomHolders.end() && holder->second == entry.Record)
         AtomHolders.erase(holder);
+}
+
+void HotKeyDispatch::Release(Entry& entry) {
+    if (!entry.Holds) return;
+    Forget(entry);
     Registrar.UnregisterHotKey(entry.Atom);
 }
 
@@ -137,7 +143,10 @@ void HotKeyDispatch::Register(Entry& entry) {
     if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
     Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
-    if (!Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
+    // During a capture the combination is only noted as held; the end of the capture asks the
+    // system for it.
+    if (Capture != CaptureState::Suspended &&
+        !Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
         return SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
     // Two hotkeys of a foreign file may share an identifier: registering it moved it away
     // from the other one.
@@ -178,7 +187,8 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
         // The same combination, perhaps a new name, which a desktop shows in its own settings.
         const uint32_t combination = Combination(hotkey.ShortCut);
         Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
-        Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
+        if (Capture != CaptureState::Suspended)
+            Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
     }
     AddMenuItem(*entry);
 }
@@ -361,6 +371,33 @@ const TrayHotKeyModel& HotKeyDispatch::MenuItems() {
 void HotKeyDispatch::PickMenuItem(int row) {
     PrepareMenu();
     MenuView->Pick(row);
+}
+
+void HotKeyDispatch::SuspendForCapture(bool on) {
+    if (on) {
+        if (Capture != CaptureState::None) return;
+        if (Registrar.BlockForCapture(true)) {
+            Capture = CaptureState::Blocked;
+            return;
+        }
+        Capture = CaptureState::Suspended;
+        for (const Entry& entry : Entries)
+            if (entry.Record && entry.Holds) Registrar.UnregisterHotKey(entry.Atom);
+        return;
+    }
+    const CaptureState was = std::exchange(Capture, CaptureState::None);
+    if (was == CaptureState::Blocked) Registrar.BlockForCapture(false);
+    if (was != CaptureState::Suspended) return;
+    for (Entry& entry : Entries)
+        if (entry.Record && entry.Holds) Resume(entry);
+}
+
+void HotKeyDispatch::Resume(Entry& entry) {
+    const uint32_t combination = Combination(entry.ShortCut);
+    if (Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF)) return;
+    // Another program took it while the capture ran.
+    Forget(entry);
+    SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
 }
 
 void HotKeyDispatch::WMHotKey(TIDList& list, int id) {

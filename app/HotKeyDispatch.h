@@ -61,6 +61,14 @@ public:
 
     // The system's hotkey message: starts every hotkey of list registered under id.
     static void WMHotKey(TIDList& list, int id);
+
+    // The key edit captures a combination (on) or stops (off). Unless the registrar holds back
+    // the desktop's shortcuts itself, the combinations this dispatch holds are let go for the
+    // time of the capture, so that pressing one reaches the key edit instead of starting its
+    // hotkey; they come back when the capture ends. A combination another program took in
+    // between is then marked as taken elsewhere. The hotkeys' marks do not change meanwhile.
+    void SuspendForCapture(bool on);
+    bool CaptureSuspended() const { return Capture == CaptureState::Suspended; }
     // Starts every hotkey of list whose ID is the menu item's tag.
     static void StartMenuItem(TIDList& list, int32_t tag);
 
@@ -94,6 +102,8 @@ private:
     void SetState(Entry& entry, Failure state);
     void Drop(Entry& entry);
     void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
+    void Resume(Entry& entry);
+    void Forget(Entry& entry);
     void Reconcile(TIDList& list);
     void Compact();
     void AddMenuItem(const Entry& entry);
@@ -114,6 +124,8 @@ private:
     bool ReleasedSincePass = false;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
+    enum class CaptureState : uint8_t { None, Blocked, Suspended };
+    CaptureState Capture = CaptureState::None;
 
     TrayHotKeyModel MenuRows;
     QWidgetAction* MenuList = nullptr;   // owned by the menu

@@ -9,14 +9,15 @@
 #include "app/FormMain.h"
 #include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
+#include "desktop/WindowModes.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-#include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -173,6 +174,7 @@ int RunZabro(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     QApplication application(argc, argv);
+    InstallQtMessageBox();
     // Started programs get their window mode through the window manager (nothing off X11).
     InstallWindowModes();
     // One Zabro per user and display: a later start hands its file (made absolute here, where

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up and shut-down of the program, apart from the event loop, so tests can drive it.
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
 
 #include <deque>
 #include <functional>

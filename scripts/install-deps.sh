@@ -34,6 +34,7 @@ windows_packages=(
   wine wine64 wine32:i386
   googletest
   dpkg-dev perl xz-utils
+  nsis
 )
 packages+=("${windows_packages[@]}")
 need_i386=0

@@ -1,3 +1,5 @@
+#include "ui/MessageBox.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     QTemporaryDir state;
     if (state.isValid()) setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
+    InstallQtMessageBox();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
