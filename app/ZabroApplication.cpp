@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/ActivateClient.h"
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 
@@ -136,6 +137,18 @@ void ZabroApplication::OtherStart(const std::string& file) {
     OpenPendingFiles();
 }
 
+SingleInstance::Activation ZabroApplication::Activate(const std::string& nameOrId) {
+    if (!FormMain) return SingleInstance::Activation::NoSuchHotKey;
+    HotKeyDispatch::Activation result = HotKeyDispatch::Activation::NoSuchHotKey;
+    Guarded([&] { result = FormMain->ActivateHotKey(nameOrId); });
+    switch (result) {
+    case HotKeyDispatch::Activation::Started: return SingleInstance::Activation::Started;
+    case HotKeyDispatch::Activation::Ambiguous: return SingleInstance::Activation::Ambiguous;
+    case HotKeyDispatch::Activation::NoSuchHotKey: break;
+    }
+    return SingleInstance::Activation::NoSuchHotKey;
+}
+
 void ZabroApplication::OpenPendingFiles() {
     if (OpeningFiles || !FormMain) return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
@@ -166,6 +179,8 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
+    // A client of the running Zabro: decided before any GUI is made.
+    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
     const CommandLineRequest request = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!request.Run) return request.ExitStatus;
         // Under a file-size limit a save must fail with its error, not end the program and
@@ -203,6 +218,7 @@ int RunZabro(int argc, char** argv) {
     }
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
+    instance.OnActivate = [&zabro](const std::string& nameOrId) { return zabro.Activate(nameOrId); };
     // Ended by a signal during the start: in order, as at any other moment.
     if (!zabro.Start(request.File)) return zabro.EndedBySignal() ? 0 : 1;
     if (zabro.EndedBySignal()) return 0;

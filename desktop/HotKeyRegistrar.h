@@ -17,6 +17,7 @@ constexpr unsigned MOD_WIN = 8;
 // Why the last RegisterHotKey failed.
 enum class RegistrationFailure {
     TakenElsewhere,    // another program (or another identifier of ours) holds the combination
+    TakenByDesktop,    // the desktop's own shortcuts or the user's own bindings there use it
     KeyNotOnKeyboard,  // no key of the current keyboard mapping gives the key
     Unavailable,       // this session has no system-wide hotkeys
 };
