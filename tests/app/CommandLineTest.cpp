@@ -10,7 +10,8 @@ namespace {
 
 TEST(CommandLineOptions, HelpAndVersionEndTheProgramAnOtherOptionIsAnErrorAndNeverAFileName) {
     const std::string help = "Usage: zabro [--] [FILE]\n";  // the start of the help text
-    const std::string usage = "Usage: zabro [--] [FILE]\n       zabro --help | --version\n";
+    const std::string usage =
+        "Usage: zabro [--] [FILE]\n       zabro --activate NAME-OR-ID\n       zabro --help | --version\n";
     const struct {
         std::vector<const char*> args;
         bool runs;
