@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,16 @@
 #define ZABRO_UNDER_ASAN 1
 #endif
 #endif
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// A shell command run as nobody, as another local user would run it (the tests that use it run
+// as root).
+inline int AsNobody(const std::string& command) {
+    const std::string line = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c '" + command + "'";
+    return std::system(line.c_str());
+}
 
 // A file with `count` hotkeys of one command each; `tag` makes the texts differ between files.
 inline std::unique_ptr<THotKeyFile> MakeHotKeys(int count, const std::string& tag) {
