@@ -158,6 +158,42 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
     }
 }
 
+// A typing key without Ctrl, Alt or Super would be swallowed everywhere: the edit keeps the
+// combination it had and the line beside it says why, until it is entered again.
+TEST_F(FormHotKeyDefineTest, TypingKeysWithoutCtrlAltOrSuperAreNotTaken) {
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier},
+        {Qt::Key_A, Qt::ShiftModifier},
+        {Qt::Key_5, Qt::NoModifier},
+        {Qt::Key_Comma, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Backspace, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString());
+        THotZabro hotKey;
+        hotKey.ShortCut = 0xC074;
+        Open(hotKey);
+        EnterKeyEdit();
+        QTest::keyClick(Dialog->TxtKey, c.Key, c.Modifiers);
+        EXPECT_EQ(Dialog->HotKey->ShortCut, 0xC074);
+        EXPECT_EQ(QApplication::focusWidget(), Dialog->TxtKey);
+        EXPECT_TRUE(Dialog->LabKeyPress->isVisible());
+        EXPECT_EQ(Dialog->LabKeyPress->text(), "a typing key needs Ctrl, Alt or Super");
+        // With Ctrl the same key is taken, and entering the edit again brings the prompt back.
+        QTest::keyClick(Dialog->TxtKey, c.Key, c.Modifiers | Qt::ControlModifier);
+        EXPECT_NE(Dialog->HotKey->ShortCut, 0xC074);
+        EnterKeyEdit();
+        EXPECT_EQ(Dialog->LabKeyPress->text(), "press the key combination you want to define");
+    }
+}
+
 // A captured combination that another hotkey of the list has is named beside the key edit;
 // the edited hotkey's own combination is not.
 TEST_F(FormHotKeyDefineTest, CapturedCombinationOfAnotherHotKeyIsNamed) {
