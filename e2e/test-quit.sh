@@ -7,7 +7,7 @@ start_zabro "$file"
 wait_for '[ -n "$(main_window)" ]' || fail "no main window"
 expect_presses "one" ctrl+alt+a
 
-click_in "$(main_window)" 373 276   # Quit
+click_from_corner "$(main_window)" 44 18   # Quit
 wait_for '! zabro_running' || fail "zabro still runs after Quit"
 wait "$zabro_pid"
 status=$?

@@ -21,7 +21,7 @@ expect_press ctrl+alt+o ""         # its combination went with it
 expect_press ctrl+alt+w two
 
 step "Quit asks, Cancel keeps the program"
-click_in "$main" 373 276           # Quit
+click_from_corner "$main" 44 18    # Quit
 wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "Quit after a change did not ask \"Save changes?\""
 artefact "$(window_named "Save changes?")" wine-save-changes.png
 focus_window "$(window_named "Save changes?")"
@@ -32,7 +32,7 @@ zabro_running || fail "zabro ended on Cancel"
 expect_press ctrl+alt+w two
 
 step "No ends the program without saving"
-click_in "$main" 373 276
+click_from_corner "$main" 44 18
 wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "the second Quit did not ask"
 focus_window "$(window_named "Save changes?")"
 xdotool key alt+n

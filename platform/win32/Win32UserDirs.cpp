@@ -46,6 +46,9 @@ bool CreatePrivateDirectory(const std::string& directory) {
     return CreateDirectoryA(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+// The program's folder is the portable copy, with its hotkeys beside zabro.exe.
+bool DefaultFileBesideAnyProgram() { return true; }
+
 namespace {
 // A wide name as the native (ANSI) string the file functions take; empty when the code page
 // cannot spell it, for a name spelt wrongly would be another folder.
