@@ -195,7 +195,7 @@ int RunZabro(int argc, char** argv) {
     // Never a lock or socket where another user could take it over: without a private folder
     // this start runs on its own.
     if (!noPrivateFolder.empty())
-        std::cerr << "Zabro: " << noPrivateFolder << "; running without the single instance.\n";
+        LogLine({"Zabro: ", noPrivateFolder, "; running without the single instance."});
     SingleInstance instance(socketPath);
     std::string forwarded;
     if (!request.File.empty())
