@@ -56,9 +56,11 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
+    Registrar.RegistrationFailed = [this](int id, RegistrationFailure why) { RefusedLater(id, why); };
 }
 
 HotKeyDispatch::~HotKeyDispatch() {
+    Registrar.RegistrationFailed = nullptr;
     QObject::disconnect(AboutToShow);
     // The list reads the hotkeys through this object's rows.
     delete MenuList;
@@ -143,6 +145,24 @@ void HotKeyDispatch::Register(Entry& entry) {
     entry.Holds = true;
     // Held only inside this process: nothing outside reaches it.
     SetState(entry, Registrar.SystemWide() ? Failure::None : Failure::Unavailable);
+}
+
+// The desktop refused a registration after RegisterHotKey had taken it: the hotkey holds
+// nothing, and its row says why.
+void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
+    const auto holder = AtomHolders.find(uint16_t(id));
+    if (holder == AtomHolders.end()) return;
+    const auto found = Index.find(holder->second);
+    if (found == Index.end()) return;
+    Entry& entry = Entries[found->second];
+    if (!entry.Holds) return;
+    entry.Holds = false;
+    ReleasedSincePass = RetryWaiting = true;
+    AtomHolders.erase(holder);
+    if (auto combination = Holders.find(Combination(entry.ShortCut));
+        combination != Holders.end() && combination->second == entry.Record)
+        Holders.erase(combination);
+    SetState(entry, FailureOfRegistrar(why));
 }
 
 void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {

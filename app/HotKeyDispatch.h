@@ -22,6 +22,7 @@
 #include <vector>
 
 class HotKeyRegistrar;
+enum class RegistrationFailure;
 class QMenu;
 class QWidgetAction;
 class THotZabro;
@@ -92,6 +93,7 @@ private:
     void SetState(Entry& entry, Failure state);
     void Drop(Entry& entry);
     void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
+    void RefusedLater(int id, RegistrationFailure why);
     void Reconcile(TIDList& list);
     void Compact();
     void AddMenuItem(const Entry& entry);

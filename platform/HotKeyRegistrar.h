@@ -39,8 +39,17 @@ public:
     // False for the registrar that reaches this process only (no system-wide hotkeys).
     virtual bool SystemWide() const { return true; }
 
+    // While the key edit captures a combination (on) and after (off): a registrar whose desktop
+    // can hold back every global shortcut for the program returns true. False means it cannot,
+    // and the caller unregisters the list's own combinations for the time of the capture.
+    virtual bool BlockForCapture(bool /*on*/) { return false; }
+
     // Called with the identifier of the pressed combination.
     std::function<void(int id)> OnHotKey;
+    // A registrar whose desktop answers later (over D-Bus) returns true from RegisterHotKey
+    // once the request is sent; when the desktop then refuses it, the identifier is left
+    // unregistered and this is called with it and the reason, on the GUI thread.
+    std::function<void(int id, RegistrationFailure why)> RegistrationFailed;
 };
 
 // X11 when the Qt platform is xcb; the desktop portal's GlobalShortcuts when Qt runs on Wayland
