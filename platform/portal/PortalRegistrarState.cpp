@@ -333,7 +333,8 @@ void PortalRegistrarState::EndLeftBlocks() {
         bool number = false;
         const qint64 pid = name.mid(BlockMarkerPrefix.size()).toLongLong(&number);
         if (!number || pid <= 0 || pid == ::getpid() || (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
-        LastKdeCall = Kglobalaccel->blockGlobalShortcuts(false);
+        // Before any of ours is bound, so the start waits for it.
+        Kglobalaccel->blockGlobalShortcuts(false).waitForFinished();
         QFile::remove(dir + QLatin1Char('/') + name);
     }
 }
@@ -345,14 +346,19 @@ void PortalRegistrarState::SetBlocked(bool on) {
     if (!Kglobalaccel || Blocked == on) return;
     Blocked = on;
     const QString marker = OwnBlockMarker();
-    if (on) {
-        if (!marker.isEmpty()) {
-            QFile file(marker);
-            file.open(QIODevice::WriteOnly);
-        }
-        Kglobalaccel->blockGlobalShortcuts(true);
-    } else {
-        LastKdeCall = Kglobalaccel->blockGlobalShortcuts(false);
+    if (on && !marker.isEmpty()) {
+        QFile file(marker);
+        file.open(QIODevice::WriteOnly);
+    }
+    const QDBusPendingCall call = Kglobalaccel->blockGlobalShortcuts(on);
+    auto* watcher = new QDBusPendingCallWatcher(call, this);
+    ++Awaited;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        --Awaited;
+    });
+    if (!on) {
+        LastKdeCall = call;
         if (!marker.isEmpty()) QFile::remove(marker);
     }
 }
