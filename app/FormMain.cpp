@@ -28,7 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "platform/TrayHostWatch.h"
+#include "desktop/TrayHostWatch.h"
 
 #include <iostream>
 #include <string>
@@ -336,12 +336,20 @@ void TFormMain::RegisterAllHotKeys() {
 }
 void TFormMain::UnregisterAllHotKeys() { Dispatch->UnregisterAllHotKeys(*HotKeyFile->HotKeyList); }
 void TFormMain::WMHotKey(int id) { HotKeyDispatch::WMHotKey(*HotKeyFile->HotKeyList, id); }
+HotKeyDispatch::Activation TFormMain::ActivateHotKey(const std::string& nameOrId) {
+    return HotKeyDispatch::Activate(*HotKeyFile->HotKeyList, nameOrId);
+}
 
 // --- editing ---
+
+void TFormMain::HookCapture(TFormHotKeyDefine& dialog) {
+    dialog.CaptureChanged = [this](bool on) { Dispatch->SuspendForCapture(on); };
+}
 
 void TFormMain::BtnNewClick() {
     auto record = std::make_unique<THotZabro>();
     TFormHotKeyDefine dialog(this);
+    HookCapture(dialog);
     dialog.SetHotKey(*record);
     if (ShowOwnForm(dialog) == mrOk) {
         THotZabro& added = *record;
@@ -360,6 +368,7 @@ void TFormMain::BtnEditClick() {
     THotZabro& record = *HotKeyRows->RecordAt(index);
     {
         TFormHotKeyDefine dialog(this);
+        HookCapture(dialog);
         dialog.SetHotKey(record);
         if (ShowOwnForm(dialog) == mrOk) {
             Modified = true;

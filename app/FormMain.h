@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the list of hotkeys, the unsaved-changes mark, the file commands and the
 // tray icon with its menu. The registration of the hotkeys is HotKeyDispatch's.
+#include "app/HotKeyDispatch.h"
+#include "desktop/HotKeyRegistrar.h"
 #include "dialogs/QuelmForm.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QSystemTrayIcon>
 
@@ -22,6 +23,7 @@ class QPushButton;
 class QTimer;
 class TrayHostWatch;
 class TFormInfo;
+class TFormHotKeyDefine;
 class THotZabro;
 
 class TFormMain : public TQuelmForm {
@@ -56,6 +58,8 @@ public:
     void UnregisterAllHotKeys();
     // The system's hotkey message: starts every hotkey registered under the identifier.
     void WMHotKey(int id);
+    // zabro --activate: starts the hotkey of that ID or name as its combination would.
+    HotKeyDispatch::Activation ActivateHotKey(const std::string& nameOrId);
 
     // The steps of each activation: at the first showing and whenever the focus comes back
     // from another form of the program (not after a message box or a restore from the tray).
@@ -149,6 +153,8 @@ private:
     // A form of the program shown modally from this window; the focus coming back from it
     // is an activation.
     int ShowOwnForm(QDialog& form);
+    // The dialog's key edit lets the list's hotkeys go while it captures.
+    void HookCapture(TFormHotKeyDefine& dialog);
     void MoveToTray();
     void OpenPopupMenu();
 

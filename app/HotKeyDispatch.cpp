@@ -1,15 +1,17 @@
 #include "app/HotKeyDispatch.h"
 
+#include "desktop/HotKeyRegistrar.h"
 #include "hotkeys/HotKeys.h"
 #include "persist/ObjectList.h"
 #include "platform/Cp1252.h"
 #include "platform/GlobalAtoms.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -39,6 +41,7 @@ HotKeyDispatch::Failure FailureOfRegistrar(RegistrationFailure failure) {
     switch (failure) {
     case RegistrationFailure::KeyNotOnKeyboard: return HotKeyDispatch::Failure::KeyNotOnKeyboard;
     case RegistrationFailure::Unavailable: return HotKeyDispatch::Failure::Unavailable;
+    case RegistrationFailure::TakenByDesktop: return HotKeyDispatch::Failure::TakenByDesktop;
     case RegistrationFailure::TakenElsewhere: break;
     }
     return HotKeyDispatch::Failure::TakenElsewhere;
@@ -61,6 +64,8 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
 
 HotKeyDispatch::~HotKeyDispatch() {
     Registrar.RegistrationFailed = nullptr;
+    // The registrar outlives this object; a suspended list's registrations end with it anyway.
+    if (Capture == CaptureState::Blocked) Registrar.BlockForCapture(false);
     QObject::disconnect(AboutToShow);
     // The list reads the hotkeys through this object's rows.
     delete MenuList;
@@ -83,6 +88,10 @@ QString HotKeyDispatch::FailureText(Failure failure) {
     case Failure::TakenByHotKey:
         return QStringLiteral("Not registered: another hotkey of this list has the same combination.");
     case Failure::TakenElsewhere: return QStringLiteral("Not registered: another program holds this combination.");
+    case Failure::TakenByDesktop:
+        return QStringLiteral(
+            "Not registered: the desktop holds this combination (its own shortcuts or one of "
+            "yours in its settings).");
     case Failure::KeyNotOnKeyboard:
         return QStringLiteral("Not registered: no key of the current keyboard layout gives this key.");
     case Failure::Unavailable:
@@ -105,8 +114,7 @@ void HotKeyDispatch::SetState(Entry& entry, Failure state) {
     if (FailureChanged && entry.Record) FailureChanged(*entry.Record);
 }
 
-void HotKeyDispatch::Release(Entry& entry) {
-    if (!entry.Holds) return;
+void HotKeyDispatch::Forget(Entry& entry) {
     entry.Holds = false;
     ReleasedSincePass = RetryWaiting = true;
     if (auto holder = Holders.find(Combination(entry.ShortCut));
@@ -114,6 +122,11 @@ void HotKeyDispatch::Release(Entry& entry) {
         Holders.erase(holder);
     if (auto holder = AtomHolders.find(entry.Atom); holder != AtomHolders.end() && holder->second == entry.Record)
         AtomHolders.erase(holder);
+}
+
+void HotKeyDispatch::Release(Entry& entry) {
+    if (!entry.Holds) return;
+    Forget(entry);
     Registrar.UnregisterHotKey(entry.Atom);
 }
 
@@ -127,7 +140,10 @@ void HotKeyDispatch::Register(Entry& entry) {
     if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
     Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
-    if (!Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
+    // During a capture the combination is only noted as held; the end of the capture asks the
+    // system for it.
+    if (Capture != CaptureState::Suspended &&
+        !Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
         return SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
     // Two hotkeys of a foreign file may share an identifier: registering it moved it away
     // from the other one.
@@ -156,12 +172,7 @@ void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
     if (found == Index.end()) return;
     Entry& entry = Entries[found->second];
     if (!entry.Holds) return;
-    entry.Holds = false;
-    ReleasedSincePass = RetryWaiting = true;
-    AtomHolders.erase(holder);
-    if (auto combination = Holders.find(Combination(entry.ShortCut));
-        combination != Holders.end() && combination->second == entry.Record)
-        Holders.erase(combination);
+    Forget(entry);
     SetState(entry, FailureOfRegistrar(why));
 }
 
@@ -186,7 +197,8 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
         // The same combination, perhaps a new name, which a desktop shows in its own settings.
         const uint32_t combination = Combination(hotkey.ShortCut);
         Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
-        Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
+        if (Capture != CaptureState::Suspended)
+            Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
     }
     AddMenuItem(*entry);
 }
@@ -245,7 +257,8 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     case Failure::KeyNotOnKeyboard:
         Register(entry);  // the mapping may have changed; no request reaches the server for it
         return;
-    case Failure::TakenElsewhere: {
+    case Failure::TakenElsewhere:
+    case Failure::TakenByDesktop: {
         const uint32_t combination = Combination(entry.ShortCut);
         if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
         // Once per combination and pass: if it is free now, the first hotkey in list order takes it.
@@ -369,6 +382,33 @@ void HotKeyDispatch::PickMenuItem(int row) {
     MenuView->Pick(row);
 }
 
+void HotKeyDispatch::SuspendForCapture(bool on) {
+    if (on) {
+        if (Capture != CaptureState::None) return;
+        if (Registrar.BlockForCapture(true)) {
+            Capture = CaptureState::Blocked;
+            return;
+        }
+        Capture = CaptureState::Suspended;
+        for (const Entry& entry : Entries)
+            if (entry.Record && entry.Holds) Registrar.UnregisterHotKey(entry.Atom);
+        return;
+    }
+    const CaptureState was = std::exchange(Capture, CaptureState::None);
+    if (was == CaptureState::Blocked) Registrar.BlockForCapture(false);
+    if (was != CaptureState::Suspended) return;
+    for (Entry& entry : Entries)
+        if (entry.Record && entry.Holds) Resume(entry);
+}
+
+void HotKeyDispatch::Resume(Entry& entry) {
+    const uint32_t combination = Combination(entry.ShortCut);
+    if (Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF)) return;
+    // Another program took it while the capture ran.
+    Forget(entry);
+    SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
+}
+
 void HotKeyDispatch::WMHotKey(TIDList& list, int id) {
     for (int32_t i = 0; i < list.Count(); ++i) {
         THotZabro* hotkey = HotKeyAt(list, i);
@@ -382,4 +422,42 @@ void HotKeyDispatch::StartMenuItem(TIDList& list, int32_t tag) {
         THotZabro* hotkey = HotKeyAt(list, i);
         if (hotkey->ID == id) hotkey->ExecuteHotKey();
     }
+}
+
+HotKeyDispatch::Activation HotKeyDispatch::Activate(TIDList& list, const std::string& nameOrId) {
+    const bool decimal =
+        !nameOrId.empty() && nameOrId.size() <= 10 && nameOrId.find_first_not_of("0123456789") == std::string::npos;
+    if (decimal) {
+        const long long id = std::stoll(nameOrId);
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            THotZabro* hotkey = HotKeyAt(list, i);
+            if (hotkey->ID == id) {
+                hotkey->ExecuteHotKey();
+                return Activation::Started;
+            }
+        }
+    }
+    // A name that cp1252 cannot hold is no hotkey's name.
+    const std::optional<std::string> name = Utf8ToCp1252Exact(nameOrId);
+    if (!name || name->empty()) return Activation::NoSuchHotKey;
+    const QString wanted = FromCp1252(*name);
+    auto unique = [&](bool ignoringCase) -> std::pair<THotZabro*, int> {
+        THotZabro* found = nullptr;
+        int count = 0;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            THotZabro* hotkey = HotKeyAt(list, i);
+            if (ignoringCase ? FromCp1252(hotkey->Name).compare(wanted, Qt::CaseInsensitive) == 0
+                             : hotkey->Name == *name) {
+                found = hotkey;
+                ++count;
+            }
+        }
+        return {found, count};
+    };
+    auto [exact, exactCount] = unique(false);
+    if (exactCount == 0) std::tie(exact, exactCount) = unique(true);
+    if (exactCount > 1) return Activation::Ambiguous;
+    if (exactCount == 0) return Activation::NoSuchHotKey;
+    exact->ExecuteHotKey();
+    return Activation::Started;
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,6 +37,7 @@ public:
         NoIdentifier,      // the atom table is full
         TakenByHotKey,     // another hotkey of the list holds the combination
         TakenElsewhere,    // another program holds it
+        TakenByDesktop,    // the desktop's shortcuts or the user's own bindings there use it
         KeyNotOnKeyboard,  // no key of the keyboard gives it
         Unavailable,       // no system-wide hotkeys in this session
     };
@@ -60,8 +62,21 @@ public:
 
     // The system's hotkey message: starts every hotkey of list registered under id.
     static void WMHotKey(TIDList& list, int id);
+
+    // The key edit captures a combination (on) or stops (off). Unless the registrar holds back
+    // the desktop's shortcuts itself, the combinations this dispatch holds are let go for the
+    // time of the capture, so that pressing one reaches the key edit instead of starting its
+    // hotkey; they come back when the capture ends. A combination another program took in
+    // between is then marked as taken elsewhere. The hotkeys' marks do not change meanwhile.
+    void SuspendForCapture(bool on);
+    bool CaptureSuspended() const { return Capture == CaptureState::Suspended; }
     // Starts every hotkey of list whose ID is the menu item's tag.
     static void StartMenuItem(TIDList& list, int32_t tag);
+
+    enum class Activation : uint8_t { Started, NoSuchHotKey, Ambiguous };
+    // A request from outside (zabro --activate): starts the hotkey whose ID the text is in
+    // decimal, else the one hotkey of that name (UTF-8; exactly, else ignoring case).
+    static Activation Activate(TIDList& list, const std::string& nameOrId);
 
     // The menu's hotkey items, in menu order (laid out first if they are due).
     const TrayHotKeyModel& MenuItems();
@@ -94,6 +109,8 @@ private:
     void Drop(Entry& entry);
     void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
     void RefusedLater(int id, RegistrationFailure why);
+    void Resume(Entry& entry);
+    void Forget(Entry& entry);
     void Reconcile(TIDList& list);
     void Compact();
     void AddMenuItem(const Entry& entry);
@@ -114,6 +131,8 @@ private:
     bool ReleasedSincePass = false;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
+    enum class CaptureState : uint8_t { None, Blocked, Suspended };
+    CaptureState Capture = CaptureState::None;
 
     TrayHotKeyModel MenuRows;
     QWidgetAction* MenuList = nullptr;   // owned by the menu

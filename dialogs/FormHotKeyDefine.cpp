@@ -1,5 +1,7 @@
 #include "dialogs/FormHotKeyDefine.h"
 
+#include "desktop/KeyCodes.h"
+#include "desktop/KeyboardGrab.h"
 #include "dialogs/Cp1252Validator.h"
 #include "dialogs/FormHotKeyCommand.h"
 #include "hotkeys/HotKeyFile.h"
@@ -10,9 +12,8 @@
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-#include "platform/KeyCodes.h"
-#include "platform/KeyboardGrab.h"
 #include "ui/ErrorBox.h"
+#include "ui/ReferenceWidgets.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -143,6 +144,7 @@ TKeyEdit::~TKeyEdit() = default;
 
 void TKeyEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    Guarded([this] { Form->SetCapturing(true); });
     TakeKeyboard(GrabRetries);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyEnter(); });
 }
@@ -151,12 +153,14 @@ void TKeyEdit::focusOutEvent(QFocusEvent* event) {
     // Whatever took the focus (another widget, another program, a message box), the keyboard
     // is free again at once.
     Grab.reset();
+    Guarded([this] { Form->SetCapturing(false); });
     QLineEdit::focusOutEvent(event);
     if (!IsWindowFocusChange(event->reason())) Guarded([this] { Form->TxtKeyExit(); });
 }
 
 void TKeyEdit::hideEvent(QHideEvent* event) {
     Grab.reset();
+    Guarded([this] { Form->SetCapturing(false); });
     QLineEdit::hideEvent(event);
 }
 
@@ -229,7 +233,10 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     FinishCreate();
 }
 
-TFormHotKeyDefine::~TFormHotKeyDefine() = default;
+TFormHotKeyDefine::~TFormHotKeyDefine() {
+    // The key edit goes with the base class, after CaptureChanged: the capture ends here.
+    Guarded([this] { SetCapturing(false); });
+}
 
 void TFormHotKeyDefine::SetHotKey(THotZabro& hotKey) {
     TargetHotKey = &hotKey;
@@ -263,7 +270,7 @@ void TFormHotKeyDefine::RefreshCommandList() {
 
 void TFormHotKeyDefine::RefreshCommandList(const TListEntry* select) {
     CommandRefs->ReCreateFromList(*HotKey->Commands);
-    CommandRefs->FillListBox(LBCommands);
+    FillListBox(*CommandRefs, LBCommands);
     int row = -1;
     for (int32_t i = 0; select && i < CommandRefs->Count(); ++i)
         if (CommandRefs->ObjectAt(i) == select) row = i;
@@ -275,6 +282,12 @@ bool TFormHotKeyDefine::GetSelectedRow(int& row) const {
     row = LBCommands->currentRow();
     if (row < 0 || row >= CommandRefs->Count() || !LBCommands->item(row)->isSelected()) row = -1;
     return row >= 0;
+}
+
+void TFormHotKeyDefine::SetCapturing(bool on) {
+    if (Capturing == on) return;
+    Capturing = on;
+    if (CaptureChanged) CaptureChanged(on);
 }
 
 void TFormHotKeyDefine::TxtKeyEnter() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,13 @@ public:
     void RefreshCommandList();
 
     void FormActivate();
+    // Told when the key edit starts capturing (it has the focus in the active dialog) and when
+    // it stops (it loses the focus, the dialog closes or goes): while it captures, the
+    // program's own hotkeys must not take the pressed combination away from it.
+    std::function<void(bool capturing)> CaptureChanged;
+    void SetCapturing(bool on);
+    bool IsCapturing() const { return Capturing; }
+
     void TxtKeyEnter();
     void TxtKeyExit();
     // key: Windows virtual-key code; shift: ssShift/ssCtrl/ssAlt/ssWin of the modifiers held.
@@ -94,4 +102,6 @@ private:
     std::string UsersOf(TShortCut shortCut) const;
     void KeepTypedName();
     void ReturnFromCommandDialog();
+
+    bool Capturing = false;
 };

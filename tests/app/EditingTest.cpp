@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QSignalSpy>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -324,4 +325,88 @@ TEST_F(EditingTest, RegistrationsEndWithTheWindow) {
     Form.reset();
     MemoryHotKeyRegistrar other;
     EXPECT_TRUE(other.RegisterHotKey(1, CtrlAlt, 'A'));
+}
+
+namespace {
+// A desktop that can hold back its global shortcuts for the program while it captures.
+class BlockingRegistrar : public MemoryHotKeyRegistrar {
+public:
+    bool BlockForCapture(bool on) override {
+        Calls.push_back(on);
+        return true;
+    }
+    std::vector<bool> Calls;
+};
+}  // namespace
+
+// While the key edit has the focus the list's own combinations are let go, so a combination
+// the list uses reaches the edit ("used by ..."); they come back when the edit loses the
+// focus and when the dialog closes, and one that another program took meanwhile is marked.
+TEST_F(EditingTest, CaptureLetsTheListsCombinationsGoWhileTheKeyEditHasTheFocus) {
+    AddHotKey("One", CtrlAltA, {0});
+    AddHotKey("Two", CtrlAltB, {0});
+    StartForm();
+    std::vector<std::string> marksChanged;
+    Form->Registrations().FailureChanged = [&](const THotZabro& hotkey) { marksChanged.push_back(hotkey.Name); };
+    Select(RowOf("Two"));
+    struct Seen {
+        int HeldBeforeFocus = -1, HeldWhileCapturing = -1, HeldAfterLeaving = -1, HeldWhileCapturingAgain = -1;
+        bool PressRanWhileCapturing = true;
+        QString UsedBy;
+    } seen;
+    WhenModal<TFormHotKeyDefine>([&](TFormHotKeyDefine& dialog) {
+        seen.HeldBeforeFocus = Keys->Count();
+        dialog.TxtKey->setFocus(Qt::TabFocusReason);
+        Pump();
+        seen.HeldWhileCapturing = Keys->Count();
+        seen.PressRanWhileCapturing = PressRuns(CtrlAlt, 'A');
+        QTest::keyClick(dialog.TxtKey, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+        seen.UsedBy = dialog.LabUsedBy->isVisible() ? dialog.LabUsedBy->text() : QString();
+        Pump();  // the capture moved the focus on to the command list
+        seen.HeldAfterLeaving = Keys->Count();
+        dialog.TxtKey->setFocus(Qt::TabFocusReason);
+        Pump();
+        seen.HeldWhileCapturingAgain = Keys->Count();
+        // Another program takes the edited hotkey's combination during the capture.
+        MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'B');
+        dialog.BtnCancel->click();
+    });
+    Form->BtnEdit->click();
+    EXPECT_EQ(seen.HeldBeforeFocus, 2);
+    EXPECT_EQ(seen.HeldWhileCapturing, 0);
+    EXPECT_FALSE(seen.PressRanWhileCapturing);
+    EXPECT_EQ(seen.UsedBy, "used by One");
+    EXPECT_EQ(seen.HeldAfterLeaving, 2);
+    EXPECT_EQ(seen.HeldWhileCapturingAgain, 0);
+    EXPECT_FALSE(Form->Registrations().CaptureSuspended());
+    EXPECT_EQ(HeldBy(*HotKeyNamed("One")), std::make_pair(CtrlAlt, 0x41u));
+    EXPECT_EQ(HeldBy(*HotKeyNamed("Two")), std::nullopt);
+    EXPECT_TRUE(MarkOf("Two").contains(QStringLiteral("another program")));
+    EXPECT_EQ(marksChanged, std::vector<std::string>{"Two"});  // nothing flickered during the capture
+    EXPECT_TRUE(PressRuns(CtrlAlt, 'A'));
+}
+
+// A registrar that blocks the desktop's shortcuts itself keeps the registrations; it is told
+// once when the capture starts and once when it ends, also when the dialog goes with the focus
+// still in the key edit.
+TEST_F(EditingTest, ARegistrarThatBlocksForTheCaptureKeepsTheRegistrations) {
+    AddHotKey("One", CtrlAltA);
+    Form = std::make_unique<TFormMain>(std::make_unique<BlockingRegistrar>());
+    auto* keys = static_cast<BlockingRegistrar*>(&Form->Registrar());
+    Keys = keys;
+    Form->show();
+    Pump();
+    int heldWhileCapturing = -1;
+    std::vector<bool> callsWhileCapturing;
+    WhenModal<TFormHotKeyDefine>([&](TFormHotKeyDefine& dialog) {
+        dialog.TxtKey->setFocus(Qt::TabFocusReason);
+        Pump();
+        heldWhileCapturing = Keys->Count();
+        callsWhileCapturing = keys->Calls;
+        dialog.BtnCancel->click();
+    });
+    Form->BtnNew->click();
+    EXPECT_EQ(heldWhileCapturing, 1);
+    EXPECT_EQ(callsWhileCapturing, std::vector<bool>{true});
+    EXPECT_EQ(keys->Calls, (std::vector<bool>{true, false}));
 }
