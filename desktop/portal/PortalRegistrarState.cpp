@@ -344,6 +344,7 @@ void PortalRegistrarState::EndLeftBlocks() {
 // that a killed run left.
 void PortalRegistrarState::SetBlocked(bool on) {
     if (!Kglobalaccel || Blocked == on) return;
+    qCDebug(PortalLog) << "block of the desktop's shortcuts:" << on;
     Blocked = on;
     const QString marker = OwnBlockMarker();
     if (on && !marker.isEmpty()) {
@@ -365,6 +366,7 @@ void PortalRegistrarState::SetBlocked(bool on) {
 
 bool PortalRegistrarState::BlockForCapture(bool on) {
     if (!ThroughKde()) return false;
+    qCDebug(PortalLog) << "capture:" << on;
     if (on == Armed) return true;
     Armed = on;
     HeldModifiers.clear();
