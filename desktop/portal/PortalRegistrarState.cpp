@@ -284,16 +284,37 @@ QStringList PortalRegistrarState::KdeAction(const Entry& entry) const {
 
 void PortalRegistrarState::KdeBind(int id, Entry& entry) {
     entry.Serial = ++Serials;
-    const QStringList action = KdeAction(entry);
-    Kglobalaccel->doRegister(action);
-    auto* watcher = new QDBusPendingCallWatcher(
-        Kglobalaccel->setShortcut(action, QList<int>{entry.KdeCode}, KdeSetPresent | KdeNoAutoloading), this);
-    ++Awaited;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id, serial = entry.Serial, watcher] {
-        watcher->deleteLater();
-        --Awaited;
-        KdeBound(id, serial, *watcher);
-    });
+    BindQueue.push_back({id, entry.Serial});
+    PumpBinds();
+}
+
+void PortalRegistrarState::PumpBinds() {
+    while (BindsInFlight < BindWindow && !BindQueue.empty()) {
+        const QueuedBind next = BindQueue.front();
+        BindQueue.pop_front();
+        const auto it = Entries.find(next.Id);
+        if (it == Entries.end() || it->second.Serial != next.Serial) continue;  // unregistered or asked again
+        const QStringList action = KdeAction(it->second);
+        KdeSend(QStringLiteral("doRegister"), {action});
+        auto* watcher = new QDBusPendingCallWatcher(
+            Kglobalaccel->setShortcut(action, QList<int>{it->second.KdeCode}, KdeSetPresent | KdeNoAutoloading), this);
+        ++BindsInFlight;
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id = next.Id, serial = next.Serial, watcher] {
+            watcher->deleteLater();
+            --BindsInFlight;
+            KdeBound(id, serial, *watcher);
+            PumpBinds();
+        });
+    }
+}
+
+// A call whose answer nothing waits for goes without one, so it does not count against the
+// bus's limit of unanswered calls; KGlobalAccel still takes a connection's calls in order.
+void PortalRegistrarState::KdeSend(const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(Kglobalaccel->service(), Kglobalaccel->path(),
+                                                       Kglobalaccel->interface(), method);
+    call.setArguments(arguments);
+    Bus.send(call);
 }
 
 // KGlobalAccel answers with the keys it gave the action: a key that another action holds is
@@ -303,12 +324,13 @@ void PortalRegistrarState::KdeBound(int id, uint64_t serial, const QDBusPendingC
     if (it == Entries.end() || it->second.Serial != serial) return;  // unregistered or asked again since
     QDBusPendingReply<QList<int>> reply = call;
     if (!reply.isError() && reply.value().contains(it->second.KdeCode)) return;
+    if (reply.isError()) qCDebug(PortalLog) << "KGlobalAccel refused a binding:" << reply.error().message();
     KdeUnbind(it->second.ShortcutId);
     Refuse(id, RegistrationFailure::TakenElsewhere);
 }
 
 void PortalRegistrarState::KdeUnbind(const QString& shortcutId) {
-    LastKdeCall = Kglobalaccel->unregister(Component, shortcutId);
+    KdeSend(QStringLiteral("unregister"), {Component, shortcutId});
 }
 
 namespace {
@@ -542,7 +564,7 @@ bool PortalRegistrarState::Register(int id, unsigned modifiers, unsigned key) {
         if (old->second.Description != entry.Description) {
             old->second.Description = entry.Description;
             if (Kde)
-                Kglobalaccel->doRegister(KdeAction(old->second));
+                KdeSend(QStringLiteral("doRegister"), {KdeAction(old->second)});
             else
                 RebindLater();
         }
@@ -605,8 +627,13 @@ void PortalRegistrarState::CloseSession() {
 // in order, so the answer to the last call to each means that all are done.
 void PortalRegistrarState::ReleaseAll() {
     if (Armed) BlockForCapture(false);
-    if (Kde && !Component.isEmpty())
-        for (const auto& [id, entry] : Entries) KdeUnbind(entry.ShortcutId);
+    if (Kde && !Component.isEmpty() && !Entries.empty()) {
+        const QString last = Entries.rbegin()->second.ShortcutId;
+        for (const auto& [id, entry] : Entries)
+            if (entry.ShortcutId != last) KdeUnbind(entry.ShortcutId);
+        LastKdeCall = Kglobalaccel->unregister(Component, last);
+    }
+    BindQueue.clear();
     Entries.clear();
     ByShortcut.clear();
     RebindDue = false;

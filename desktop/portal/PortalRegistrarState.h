@@ -19,6 +19,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,7 +54,7 @@ public:
     void ReleaseAll();
     bool BlockForCapture(bool on);
     // No registration awaits the desktop's answer.
-    bool Settled() const { return Awaited == 0 && !RebindDue && !Rebinding; }
+    bool Settled() const { return Awaited == 0 && BindQueue.empty() && BindsInFlight == 0 && !RebindDue && !Rebinding; }
     RegistrationFailure LastFailure = RegistrationFailure::TakenElsewhere;
 
     // How long one reply may take before the call counts as failed.
@@ -93,6 +94,8 @@ private:
     bool StartPortal();
     QStringList KdeAction(const Entry& entry) const;
     void KdeBind(int id, Entry& entry);
+    void PumpBinds();
+    void KdeSend(const QString& method, const QVariantList& arguments);
     void KdeBound(int id, uint64_t serial, const QDBusPendingCall& call);
     void KdeUnbind(const QString& shortcutId);
     void SetBlocked(bool on);
@@ -121,7 +124,16 @@ private:
     int Requests = 0;
     int Sessions = 0;
     uint64_t Serials = 0;
-    int Awaited = 0;  // registrations sent, not yet answered
+    int Awaited = 0;  // blocks and unblocks sent, not yet answered
+    // Bindings wait here while BindWindow others await their answers: the bus holds only so
+    // many unanswered calls of one connection.
+    struct QueuedBind {
+        int Id;
+        uint64_t Serial;
+    };
+    std::deque<QueuedBind> BindQueue;
+    int BindsInFlight = 0;
+    static constexpr int BindWindow = 64;
     std::map<int, Entry> Entries;
     std::map<QString, int> ByShortcut;  // shortcut id -> identifier
     std::map<int, Label> Labels;
