@@ -258,6 +258,7 @@ void TFormMain::CreateTrayIcon() {
     // second click, so a double click restores and never leaves the menu open.
     TrayClickTimer = new QTimer(this);
     TrayClickTimer->setSingleShot(true);
+    TrayClickTimer->setObjectName(QStringLiteral("trayClickTimer"));
     ConnectGuarded(TrayClickTimer, &QTimer::timeout, &TFormMain::TrayIcon1Click);
     TrayHost = WatchTrayHost([this](bool available) { Guarded([&] { TrayHostChanged(available); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
