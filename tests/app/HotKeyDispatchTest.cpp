@@ -176,7 +176,7 @@ TEST_F(HotKeyDispatchTest, APassAsksForItsRegistrationsInOneBatchWithTheAnswersO
     THotZabro& second = AddHotKey("Second", ctrlAltA);
     THotZabro& elsewhere = AddHotKey("Elsewhere", ctrlAltC);
     THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", ctrlAltC);
-    THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift));
+    THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift | ssCtrl));
     MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
     TIDList& list = *HotKeyFile->HotKeyList;
     Dispatch.RegisterAllHotKeys(list);
