@@ -56,6 +56,7 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
         if (ItemTriggered) ItemTriggered(MenuRows.TagAt(row));
     });
     MenuList->setDefaultWidget(MenuView);
+    MenuView->SetMenuItem(MenuList);
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
