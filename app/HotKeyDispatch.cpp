@@ -166,6 +166,7 @@ void HotKeyDispatch::Register(Entry& entry) {
 void HotKeyDispatch::HandOverFreed() {
     // A hotkey of the list that waits for a combination let go takes it now, not at the next
     // registration pass: the first waiting one in list order.
+    if (InPass) return;
     while (!Freed.empty()) {
         const uint32_t combination = Freed.back();
         Freed.pop_back();
@@ -275,11 +276,15 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
-    // A pass tries every waiting hotkey itself.
-    struct ClearFreed {
-        std::vector<uint32_t>& Freed;
-        ~ClearFreed() { Freed.clear(); }
-    } clearFreed{Freed};
+    // A pass tries every waiting hotkey itself, in list order.
+    struct PassUnderWay {
+        HotKeyDispatch& Dispatch;
+        explicit PassUnderWay(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
+        ~PassUnderWay() {
+            Dispatch.InPass = false;
+            Dispatch.Freed.clear();
+        }
+    } pass(*this);
     Compact();
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;

@@ -130,6 +130,7 @@ private:
     bool ReleasedSincePass = false;
     // Combinations let go by the operation under way, for HandOverFreed.
     std::vector<uint32_t> Freed;
+    bool InPass = false;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
     enum class CaptureState : uint8_t { None, Blocked, Suspended };
