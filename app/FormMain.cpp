@@ -1,4 +1,5 @@
 #include "app/FormMain.h"
+#include "platform/Log.h"
 
 #include "app/AppMessages.h"
 #include "app/HotKeyDispatch.h"
@@ -34,7 +35,6 @@
 #include "desktop/TrayHostWatch.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -110,7 +110,7 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
             HotKeyRows->MarkChanged(hotkey);
     };
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
-    Failures = std::make_unique<StartFailures>(*TrayIcon1, std::cerr);
+    Failures = std::make_unique<StartFailures>(*TrayIcon1, [](const std::string& line) { LogLine(line); });
     FormCreate();
 }
 
@@ -258,6 +258,7 @@ void TFormMain::CreateTrayIcon() {
     // second click, so a double click restores and never leaves the menu open.
     TrayClickTimer = new QTimer(this);
     TrayClickTimer->setSingleShot(true);
+    TrayClickTimer->setObjectName(QStringLiteral("trayClickTimer"));
     ConnectGuarded(TrayClickTimer, &QTimer::timeout, &TFormMain::TrayIcon1Click);
     TrayHost = WatchTrayHost([this](bool available) { Guarded([&] { TrayHostChanged(available); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -60,9 +60,11 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
+    Registrar.RegistrationFailed = [this](int id, RegistrationFailure why) { RefusedLater(id, why); };
 }
 
 HotKeyDispatch::~HotKeyDispatch() {
+    Registrar.RegistrationFailed = nullptr;
     // The registrar outlives this object; a suspended list's registrations end with it anyway.
     if (Capture == CaptureState::Blocked) Registrar.BlockForCapture(false);
     QObject::disconnect(AboutToShow);
@@ -161,6 +163,19 @@ void HotKeyDispatch::Register(Entry& entry) {
     entry.Holds = true;
     // Held only inside this process: nothing outside reaches it.
     SetState(entry, Registrar.SystemWide() ? Failure::None : Failure::Unavailable);
+}
+
+// The desktop refused a registration after RegisterHotKey had taken it: the hotkey holds
+// nothing, and its row says why.
+void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
+    const auto holder = AtomHolders.find(uint16_t(id));
+    if (holder == AtomHolders.end()) return;
+    const auto found = Index.find(holder->second);
+    if (found == Index.end()) return;
+    Entry& entry = Entries[found->second];
+    if (!entry.Holds) return;
+    Forget(entry);
+    SetState(entry, FailureOfRegistrar(why));
 }
 
 void HotKeyDispatch::HandOverFreed() {

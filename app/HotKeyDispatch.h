@@ -23,6 +23,7 @@
 #include <vector>
 
 class HotKeyRegistrar;
+enum class RegistrationFailure;
 class QMenu;
 class QWidgetAction;
 class THotZabro;
@@ -107,6 +108,7 @@ private:
     void SetState(Entry& entry, Failure state);
     void Drop(Entry& entry);
     void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
+    void RefusedLater(int id, RegistrationFailure why);
     void Resume(Entry& entry);
     void Forget(Entry& entry);
     void Reconcile(TIDList& list);

@@ -29,8 +29,8 @@ std::string OneLine(const std::string& cp1252) {
 }
 }  // namespace
 
-StartFailures::StartFailures(QSystemTrayIcon& trayIcon, std::ostream& err)
-    : TrayIcon(trayIcon), Err(err), Flush(std::make_unique<QTimer>()) {
+StartFailures::StartFailures(QSystemTrayIcon& trayIcon, std::function<void(const std::string& line)> log)
+    : TrayIcon(trayIcon), Log(std::move(log)), Flush(std::make_unique<QTimer>()) {
     ShowNotice = [this](const QString& title, const QString& text) {
         TrayIcon.showMessage(title, text, QSystemTrayIcon::Warning);
     };
@@ -52,7 +52,7 @@ std::string StartFailures::Line(const THotZabro& hotkey, const THotKeyCommand& c
 }
 
 void StartFailures::Report(const THotZabro& hotkey, const THotKeyCommand& command, const std::string& whyNot) {
-    Err << Line(hotkey, command, whyNot) << std::endl;
+    Log(Line(hotkey, command, whyNot));
     if (!TrayIcon.isVisible()) return;
     Pending.push_back({FromCp1252(hotkey.Name), QStringLiteral("Could not start ") + FromCp1252(command.CommandLine) +
                                                     QStringLiteral(": ") + QString::fromUtf8(whyNot)});

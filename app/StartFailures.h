@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +17,9 @@ class THotZabro;
 
 class StartFailures {
 public:
-    // Reports through err and the tray icon until destroyed.
-    StartFailures(QSystemTrayIcon& trayIcon, std::ostream& err);
+    // Reports through log (a line without its newline; the program's is LogLine) and the tray
+    // icon until destroyed.
+    StartFailures(QSystemTrayIcon& trayIcon, std::function<void(const std::string& line)> log);
     ~StartFailures();
     StartFailures(const StartFailures&) = delete;
     StartFailures& operator=(const StartFailures&) = delete;
@@ -36,7 +36,7 @@ private:
     void ShowPending();
 
     QSystemTrayIcon& TrayIcon;
-    std::ostream& Err;
+    std::function<void(const std::string& line)> Log;
     // The failures of the press under way: shown together once it is over.
     struct Failure {
         QString HotKey;

@@ -27,9 +27,9 @@ artefact "$(window_named "Save changes?")" wine-save-changes.png
 focus_window "$(window_named "Save changes?")"
 xdotool key Escape
 wait_for '[ -z "$(window_named "Save changes?")" ]' || fail "Escape did not close the question"
-sleep 0.5
-zabro_running || fail "zabro ended on Cancel"
+# A hotkey that still works shows the program kept running.
 expect_press ctrl+alt+w two
+zabro_running || fail "zabro ended on Cancel"
 
 step "No ends the program without saving"
 click_from_corner "$main" 44 18

@@ -3,8 +3,8 @@
 // offered them back at the next start, a file whose hotkeys share an identifier.
 #include "ReliabilitySupport.h"
 #include "app/AppMessages.h"
-#include "app/SignalHandling.h"
 #include "app/ZabroApplication.h"
+#include "platform/SignalHandling.h"
 #include "tests/app/AppTestSupport.h"
 
 #include "platform/Exception.h"
