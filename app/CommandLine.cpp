@@ -5,10 +5,12 @@
 
 namespace {
 
-const char* const HelpText =
-    "Usage: zabro [FILE]\n"
+const char* const UsageText =
+    "Usage: zabro [--] [FILE]\n"
     "       zabro --activate NAME-OR-ID\n"
-    "       zabro --help | --version\n"
+    "       zabro --help | --version\n";
+
+const char* const HelpText =
     "\n"
     "Zabro keeps a list of named hotkeys, each with one key combination and a list of\n"
     "commands. While it runs, every combination is registered system-wide; pressing one in\n"
@@ -26,20 +28,44 @@ const char* const HelpText =
     "              Hotkey files hold Western European characters only (Windows-1252).\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
+    "  --          end of the options: a FILE that starts with \"-\" follows\n"
+    "  -platform NAME, -display NAME, -session ID\n"
+    "              taken by Qt (the session manager restarts a program with -session)\n"
     "\n"
+    "Any other argument that starts with \"-\" is an error (exit status 2).\n"
     "zabro-file converts hotkey files to JSON and back; see zabro-file --help.\n";
+
+// Qt's own options with their value, which QApplication takes out of the arguments.
+bool IsQtOption(const char* arg) {
+    return std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "-display") == 0 || std::strcmp(arg, "-session") == 0;
+}
 
 }  // namespace
 
-bool HandleCommandLineOptions(int argc, const char* const* argv, std::ostream& out) {
-    if (argc < 2 || argv[1] == nullptr) return true;
-    if (std::strcmp(argv[1], "--help") == 0) {
-        out << HelpText;
-        return false;
+CommandLineRequest ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CommandLineRequest request;
+    bool options = true;
+    bool haveFile = false;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const char* arg = argv[i];
+        if (options && std::strcmp(arg, "--") == 0) {
+            options = false;
+        } else if (options && std::strcmp(arg, "--help") == 0) {
+            out << UsageText << HelpText;
+            return {false, 0, {}};
+        } else if (options && std::strcmp(arg, "--version") == 0) {
+            out << "zabro " << ZabroVersion << "\n";
+            return {false, 0, {}};
+        } else if (options && IsQtOption(arg) && i + 1 < argc) {
+            ++i;
+        } else if (options && arg[0] == '-') {
+            err << "zabro: unknown option '" << arg << "'\n" << UsageText;
+            return {false, 2, {}};
+        } else if (!haveFile) {
+            // An empty argument opens the default file, as no argument does.
+            haveFile = true;
+            request.File = arg;
+        }
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        out << "zabro " << ZabroVersion << "\n";
-        return false;
-    }
-    return true;
+    return request;
 }

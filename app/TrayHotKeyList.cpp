@@ -49,7 +49,7 @@ int TrayHotKeyModel::rowCount(const QModelIndex& parent) const { return parent.i
 QVariant TrayHotKeyModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(Rows.size())) return {};
     const THotZabro& hotkey = *Rows[size_t(index.row())];
-    if (role == Qt::DisplayRole) return FromCp1252(hotkey.Name);
+    if (role == Qt::DisplayRole) return FromCp1252(ShownText(hotkey.Name));
     if (role == Qt::UserRole) return hotkey.ID;
     return {};
 }
