@@ -57,6 +57,7 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
         if (ItemTriggered) ItemTriggered(MenuRows.TagAt(row));
     });
     MenuList->setDefaultWidget(MenuView);
+    MenuView->SetMenuItem(MenuList);
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
@@ -258,6 +259,7 @@ void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
 void HotKeyDispatch::HandOverFreed() {
     // A hotkey of the list that waits for a combination let go takes it now, not at the next
     // registration pass: the first waiting one in list order.
+    if (InPass) return;
     while (!Freed.empty()) {
         const uint32_t combination = Freed.back();
         Freed.pop_back();
@@ -379,11 +381,15 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
-    // A pass tries every waiting hotkey itself.
-    struct ClearFreed {
-        std::vector<uint32_t>& Freed;
-        ~ClearFreed() { Freed.clear(); }
-    } clearFreed{Freed};
+    // A pass tries every waiting hotkey itself, in list order.
+    struct PassUnderWay {
+        HotKeyDispatch& Dispatch;
+        explicit PassUnderWay(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
+        ~PassUnderWay() {
+            Dispatch.InPass = false;
+            Dispatch.Freed.clear();
+        }
+    } pass(*this);
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;
     AtomsFull = false;
@@ -533,16 +539,6 @@ void HotKeyDispatch::PrepareMenu() {
     MenuRowsChanged();
     MenuBuilt = true;
     MenuStale = false;
-}
-
-const TrayHotKeyModel& HotKeyDispatch::MenuItems() {
-    PrepareMenu();
-    return MenuRows;
-}
-
-void HotKeyDispatch::PickMenuItem(int row) {
-    PrepareMenu();
-    MenuView->Pick(row);
 }
 
 void HotKeyDispatch::SuspendForCapture(bool on) {
