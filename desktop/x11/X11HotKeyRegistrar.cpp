@@ -77,7 +77,7 @@ X11HotKeyRegistrar::~X11HotKeyRegistrar() {
     Notifier.reset();
     Context.reset();
     if (Connected()) {
-        for (auto& [id, entry] : Entries) UngrabAll(entry);
+        for (auto& [id, entry] : Entries) UngrabAll(entry, false);
         Sync(Connection);  // so the combinations are free for others once we are gone
     }
     xcb_disconnect(Connection);
@@ -191,10 +191,10 @@ bool X11HotKeyRegistrar::GrabAll(Entry& entry) {
     return !failed;
 }
 
-void X11HotKeyRegistrar::UngrabAll(Entry& entry) {
+void X11HotKeyRegistrar::UngrabAll(Entry& entry, bool flush) {
     for (const auto& [keycode, state] : entry.Grabs) xcb_ungrab_key(Connection, keycode, Root, state);
     entry.Grabs.clear();
-    xcb_flush(Connection);
+    if (flush) xcb_flush(Connection);
 }
 
 bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
@@ -253,7 +253,7 @@ void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::ve
         // The identifier's old combination goes in any case: the identifier answers its current
         // combination or none, never one it no longer stands for.
         if (it != Entries.end()) {
-            UngrabAll(it->second);
+            UngrabAll(it->second, false);
             Entries.erase(it);
         }
         if (entry.Keycodes.empty()) continue;
@@ -281,12 +281,14 @@ void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::ve
         s.Wanted.Grabs = std::move(made);
         if (failed) {
             // The grabs made so far are rolled back.
-            UngrabAll(s.Wanted);
+            UngrabAll(s.Wanted, false);
             continue;
         }
         batch[s.Index].Ok = true;
         Entries.emplace(s.Id, std::move(s.Wanted));
     }
+    // The ungrabs of this round go out now, whether or not a check sent them.
+    if (Connected()) xcb_flush(Connection);
     if (!sent.empty()) ScheduleQueuedEvents();
     waiting = std::move(later);
 }
@@ -308,7 +310,7 @@ void X11HotKeyRegistrar::UnregisterHotKeys(const std::vector<int>& ids) {
     for (int id : ids) {
         auto it = Entries.find(id);
         if (it == Entries.end()) continue;
-        if (Connected()) UngrabAll(it->second);
+        if (Connected()) UngrabAll(it->second, false);
         Entries.erase(it);
         any = true;
     }
