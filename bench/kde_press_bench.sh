@@ -6,24 +6,11 @@
 # press is KWin's fake input, its program started just after the clock is read, the same for
 # both. PRESSES presses each (default 30); mean and median in milliseconds.
 # Usage: bench/kde_press_bench.sh [BUILD_DIR]   (default build-bench, configured with -DZABRO_BENCH=ON)
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build-bench}" && pwd)
-if [ -z "${KDE_BENCH_IN_SESSION:-}" ]; then
-  KDE_BENCH_IN_SESSION=1 exec "$here/e2e/wayland/with-kwin.sh" "$0" "$build"
-fi
-bench="$build/bench/bench-kde"
-zabro="$build/app/zabro"
-tool="$build/tools/zabro-file"
-keys="$build/e2e/zabro-fake-keys"
-for binary in "$bench" "$zabro" "$tool" "$keys"; do
-  [ -x "$binary" ] || { echo "$(basename "$binary") not built in $build" >&2; exit 1; }
-done
+. "$(dirname "$0")/kde/session.sh"
 presses=${PRESSES:-30}
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=wayland
 stamps="$work/stamps"
 combo=ctrl+alt+shift+super+F11
 
