@@ -617,8 +617,8 @@ bool TFormMain::CommitSessionData(bool mayInteract) {
     return goOn;
 }
 
-void TFormMain::RestoreUnsavedChanges() {
-    if (!OfferRecovery()) return;
+void TFormMain::RestoreUnsavedChanges(const std::function<bool()>& abandoned) {
+    if (!OfferRecovery(abandoned)) return;
     RefreshHotKeyList();
     Modified = true;
 }

@@ -56,6 +56,7 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
         if (ItemTriggered) ItemTriggered(MenuRows.TagAt(row));
     });
     MenuList->setDefaultWidget(MenuView);
+    MenuView->SetMenuItem(MenuList);
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
@@ -98,6 +99,12 @@ QString HotKeyDispatch::FailureText(Failure failure) {
         return QStringLiteral(
             "Not registered: this session has no system-wide hotkeys; the tray menu still "
             "starts it.");
+    case Failure::TypingKey:
+        return QStringLiteral(
+            "Not registered: a key used for typing needs Ctrl, Alt or Super, or it would be taken from "
+            "every program.");
+    case Failure::UnknownBits:
+        return QStringLiteral("Not registered: the file gives this combination bits that no key or modifier has.");
     }
     return {};
 }
@@ -137,10 +144,16 @@ void HotKeyDispatch::Register(Entry& entry) {
     entry.ShortCut = hotkey.ShortCut;
     const uint32_t combination = Combination(hotkey.ShortCut);
     if (combination == 0) return SetState(entry, Failure::None);
+    // Such a combination would swallow typing everywhere, or is none a key can give.
+    switch (CheckShortCut(hotkey.ShortCut)) {
+    case ShortCutProblem::None: break;
+    case ShortCutProblem::TypingKeyAlone: return SetState(entry, Failure::TypingKey);
+    case ShortCutProblem::UnknownBits: return SetState(entry, Failure::UnknownBits);
+    }
     // Without an identifier there is nothing to register under; the tray menu still starts it.
     if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
-    Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+    Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
     // During a capture the combination is only noted as held; the end of the capture asks the
     // system for it.
     if (Capture != CaptureState::Suspended &&
@@ -180,6 +193,7 @@ void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
 void HotKeyDispatch::HandOverFreed() {
     // A hotkey of the list that waits for a combination let go takes it now, not at the next
     // registration pass: the first waiting one in list order.
+    if (InPass) return;
     while (!Freed.empty()) {
         const uint32_t combination = Freed.back();
         Freed.pop_back();
@@ -214,7 +228,7 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
     } else {
         // The same combination, perhaps a new name, which a desktop shows in its own settings.
         const uint32_t combination = Combination(hotkey.ShortCut);
-        Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+        Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
         if (Capture != CaptureState::Suspended)
             Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
     }
@@ -269,7 +283,9 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     switch (entry.State) {
     case Failure::None:
     case Failure::NoIdentifier:
-    case Failure::Unavailable: return;
+    case Failure::Unavailable:
+    case Failure::TypingKey:
+    case Failure::UnknownBits: return;
     case Failure::TakenByHotKey:
         // Waits on its holder: only once that has let the combination go is it tried again.
         if (RetryWaiting && !Holders.count(Combination(entry.ShortCut))) Register(entry);
@@ -289,11 +305,15 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
-    // A pass tries every waiting hotkey itself.
-    struct ClearFreed {
-        std::vector<uint32_t>& Freed;
-        ~ClearFreed() { Freed.clear(); }
-    } clearFreed{Freed};
+    // A pass tries every waiting hotkey itself, in list order.
+    struct PassUnderWay {
+        HotKeyDispatch& Dispatch;
+        explicit PassUnderWay(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
+        ~PassUnderWay() {
+            Dispatch.InPass = false;
+            Dispatch.Freed.clear();
+        }
+    } pass(*this);
     Compact();
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;

@@ -40,6 +40,8 @@ public:
         TakenByDesktop,    // the desktop's shortcuts or the user's own bindings there use it
         KeyNotOnKeyboard,  // no key of the keyboard gives it
         Unavailable,       // no system-wide hotkeys in this session
+        TypingKey,         // a typing key without Ctrl, Alt or Super: never registered
+        UnknownBits,       // the file's combination has bits no key or modifier has: never registered
     };
 
     // itemTriggered runs with the item's tag (the hotkey's ID) when the user picks a hotkey's
@@ -132,6 +134,7 @@ private:
     bool ReleasedSincePass = false;
     // Combinations let go by the operation under way, for HandOverFreed.
     std::vector<uint32_t> Freed;
+    bool InPass = false;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
     enum class CaptureState : uint8_t { None, Blocked, Suspended };

@@ -21,7 +21,15 @@ THotZabro* HotKeyAt(const TIDList& list, int32_t index) { return static_cast<THo
 
 std::string Description(const THotZabro& hotkey) {
     std::string text;
-    hotkey.GetDescription(0, text);
+    if (hotkey.Name.size() <= MaxShownBytes) {
+        hotkey.GetDescription(0, text);
+        return text;
+    }
+    // GetDescription's form with the name cut: a row of a name of megabytes is its start.
+    THotZabro shown;
+    shown.Name = ShownText(hotkey.Name);
+    shown.ShortCut = hotkey.ShortCut;
+    shown.GetDescription(0, text);
     return text;
 }
 

@@ -2,6 +2,7 @@
 // The byte buffer every persistent record is written to and read from: written to a file in
 // one step, read from one in bounded pieces, so a load holds little more than the objects it
 // builds. Little-endian primitives; records are positional.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ public:
 
     // Makes the file what the reads take, from its start, piece by piece as they need it; on
     // an error the stream is unchanged. The stamp is that of the file opened.
-    void LoadFromFile(const std::string& nativeName);
+    void LoadFromFile(const std::string& nativeName, FileOrigin origin = FileOrigin::Anybody);
     const FileStamp& LoadedStamp() const { return Stamp; }
     // Writes the whole buffer. The new content goes beside the old file and replaces it
     // only when all of it is written, so the file is either the old one or the new one.
@@ -64,6 +65,25 @@ public:
     // The size of the pieces a file is read in.
     static constexpr size_t PieceSize = 64 * 1024;
 
+    // What the objects of one load may take in memory: twice the bytes they are read from and
+    // a little for the smallest files. A file that claims more (millions of tiny records,
+    // which cost far more in memory than in the file) is the read error before it gets there.
+    static constexpr size_t LoadSlackBytes = 24u << 20;
+    // Counts memory that a read takes against that bound; the read error past it.
+    void ChargeMemory(size_t bytes);
+    // What an element slot of a list costs while the list is read (the vector growing, the sort).
+    static constexpr size_t ListSlotBytes = 24;
+
+    // The next list that is read admits only elements for which check says true: it fails at
+    // the first other one, not after reading them all. Taken (and cleared) by that list's Load.
+    using ElementCheck = bool (*)(const TStreamableObject&);
+    void ExpectListElements(ElementCheck check) { NextElementCheck = check; }
+    ElementCheck TakeElementCheck() {
+        const ElementCheck check = NextElementCheck;
+        NextElementCheck = nullptr;
+        return check;
+    }
+
 private:
     void Write(const void* data, size_t size);
     void Read(void* data, size_t size);
@@ -78,4 +98,6 @@ private:
     std::unique_ptr<FileReader> Source;
     size_t SourceLeft = 0;
     FileStamp Stamp;
+    size_t MemoryLeft = SIZE_MAX;
+    ElementCheck NextElementCheck = nullptr;
 };

@@ -75,3 +75,10 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
     }
     return result;
 }
+
+std::string ShownText(std::string_view bytes) {
+    if (bytes.size() <= MaxShownBytes) return std::string(bytes);
+    std::string shown(bytes.substr(0, MaxShownBytes));
+    shown.push_back('\x85');  // the ellipsis of Windows-1252
+    return shown;
+}

@@ -25,6 +25,10 @@ inline std::string Cp(const char* utf8) { return Utf8ToCp1252(utf8); }
 std::string NativeToCp1252(const std::string& native);
 
 QString FromCp1252(std::string_view bytes);
+// A text as a row, a menu item or a desktop's list shows it: at most MaxShownBytes of it,
+// then "…". Nobody reads a name of megabytes, and its copies would cost many times its size.
+inline constexpr size_t MaxShownBytes = 1024;
+std::string ShownText(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string ToCp1252(const QString& text);
 // Empty when some character cannot be held.

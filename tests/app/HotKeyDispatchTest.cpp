@@ -43,12 +43,12 @@ protected:
 
 TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) {
     THotZabro& editor = AddHotKey("Editor", MakeShortCut('E', ssCtrl | ssAlt));
-    THotZabro& notes = AddHotKey("Notes & more", MakeShortCut('N', ssShift));
+    THotZabro& notes = AddHotKey("Notes & more", MakeShortCut(0x74, ssShift));
     for (int pass = 0; pass < 2; ++pass) Dispatch.RegisterAllHotKeys(*HotKeyFile->HotKeyList);
 
     ASSERT_NE(editor.Atom, 0);
     EXPECT_EQ(Registrar.CombinationOf(editor.Atom), std::make_pair(CtrlAlt, unsigned('E')));
-    EXPECT_EQ(Registrar.CombinationOf(notes.Atom), std::make_pair(unsigned(MOD_SHIFT), unsigned('N')));
+    EXPECT_EQ(Registrar.CombinationOf(notes.Atom), std::make_pair(unsigned(MOD_SHIFT), 0x74u));
     EXPECT_EQ(Registrar.Count(), 2);
     // The '&' stays a character, not a mnemonic.
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes & more"}));
