@@ -418,16 +418,6 @@ void HotKeyDispatch::PrepareMenu() {
     MenuStale = false;
 }
 
-const TrayHotKeyModel& HotKeyDispatch::MenuItems() {
-    PrepareMenu();
-    return MenuRows;
-}
-
-void HotKeyDispatch::PickMenuItem(int row) {
-    PrepareMenu();
-    MenuView->Pick(row);
-}
-
 void HotKeyDispatch::SuspendForCapture(bool on) {
     if (on) {
         if (Capture != CaptureState::None) return;

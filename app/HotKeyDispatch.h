@@ -80,10 +80,6 @@ public:
     // decimal, else the one hotkey of that name (UTF-8; exactly, else ignoring case).
     static Activation Activate(TIDList& list, const std::string& nameOrId);
 
-    // The menu's hotkey items, in menu order (laid out first if they are due).
-    const TrayHotKeyModel& MenuItems();
-    // What a click on the item in row does.
-    void PickMenuItem(int row);
     // Lays out the menu's hotkey items if they are due; runs as the menu is about to show.
     void PrepareMenu();
 

@@ -33,12 +33,7 @@ protected:
     std::vector<int32_t> Triggered;
     HotKeyDispatch Dispatch{Registrar, Menu, [this](int32_t tag) { Triggered.push_back(tag); }};
 
-    std::vector<std::string> ItemNames() {
-        const TrayHotKeyModel& items = Dispatch.MenuItems();
-        std::vector<std::string> names;
-        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
-        return names;
-    }
+    std::vector<std::string> ItemNames() { return MenuHotKeyNames(Menu); }
 };
 
 TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) {
@@ -53,7 +48,7 @@ TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) 
     // The '&' stays a character, not a mnemonic.
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes & more"}));
 
-    Dispatch.PickMenuItem(1);
+    MenuHotKeyView(Menu)->Pick(1);
     EXPECT_EQ(Triggered, std::vector<int32_t>{notes.ID});
 
     Dispatch.UnregisterHotKeyEntry(editor);
