@@ -11,23 +11,10 @@
 #   edit        an Edit that renames a hotkey, until the window is idle again
 # Medians of ROUNDS rounds (default 5).
 # Usage: bench/kde_bench.sh [BUILD_DIR]   (default build-bench, configured with -DZABRO_BENCH=ON)
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build-bench}" && pwd)
-if [ -z "${KDE_BENCH_IN_SESSION:-}" ]; then
-  KDE_BENCH_IN_SESSION=1 exec "$here/e2e/wayland/with-kwin.sh" "$0" "$build"
-fi
-bench="$build/bench/bench-kde"
-zabro="$build/app/zabro"
-tool="$build/tools/zabro-file"
-keys="$build/e2e/zabro-fake-keys"
-for binary in "$bench" "$zabro" "$tool" "$keys"; do
-  [ -x "$binary" ] || { echo "$(basename "$binary") not built in $build" >&2; exit 1; }
-done
+. "$(dirname "$0")/kde/session.sh"
 rounds=${ROUNDS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=wayland
 
 # COUNT OUT: COUNT-1 hotkeys over 14 modifier sets and 75 keys, then the last one on
 # Ctrl+Alt+Shift+Super+F12, which writes a word into $work/ran.

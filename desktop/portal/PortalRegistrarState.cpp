@@ -6,6 +6,7 @@
 #include "PortalSessionProxy.h"
 #include "PortalShortcutsProxy.h"
 #include "desktop/portal/PortalTriggers.h"
+#include "platform/UserDirs.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -337,7 +338,11 @@ namespace {
 
 const QString BlockMarkerPrefix = QStringLiteral("zabro-capture-block-");
 
-QString RuntimeDir() { return QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")); }
+// The user's private folder of the lock and the socket.
+QString RuntimeDir() {
+    std::string problem;
+    return QString::fromStdString(PrivateRuntimeDirectory(problem));
+}
 
 QString OwnBlockMarker() {
     const QString dir = RuntimeDir();

@@ -27,6 +27,14 @@ TEST(TextTest, OrderIsCaseBlindAndFoldsUmlauts) {
         {Cp("Ärger"), "Affe", -1},    {Cp("é"), "z", 1}, {Cp("É"), Cp("é"), -1}, {"", "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(TText(c.a).Compare(TText(c.b)), c.expected) << c.a << " vs " << c.b;
+
+    // The one-pass key the list rows are sorted by is CompareKey's, appended.
+    for (const std::string& text :
+         {std::string(), Cp("Straße"), Cp("äöüÄÖÜß"), Cp("Ärger über Öl"), Cp("é É ÿ"), std::string("a\0z", 3)}) {
+        std::string key = "(";
+        AppendCompareKey(key, text);
+        EXPECT_EQ(key, "(" + CompareKey(text)) << text;
+    }
 }
 
 TEST(TextTest, EditsReplaceLeftToRightWithoutOverlap) {
