@@ -77,7 +77,7 @@ X11HotKeyRegistrar::~X11HotKeyRegistrar() {
     Notifier.reset();
     Context.reset();
     if (Connected()) {
-        for (auto& [id, entry] : Entries) UngrabAll(entry, false);
+        UngrabEverything();
         Sync(Connection);  // so the combinations are free for others once we are gone
     }
     xcb_disconnect(Connection);
@@ -189,6 +189,16 @@ bool X11HotKeyRegistrar::GrabAll(Entry& entry) {
     if (failed) UngrabAll(entry);
     ScheduleQueuedEvents();
     return !failed;
+}
+
+void X11HotKeyRegistrar::UngrabEverything() {
+    // The server walks its whole list of the root window's grabs for every ungrab request, so
+    // letting thousands go one by one costs it a time that grows with their square (a fifth of
+    // a second for 800 combinations with their lock variants, seconds with more lock keys):
+    // one request for every key and modifier state lets this connection's grabs go at once,
+    // and no other client's.
+    xcb_ungrab_key(Connection, XCB_GRAB_ANY, Root, XCB_MOD_MASK_ANY);
+    for (auto& [id, entry] : Entries) entry.Grabs.clear();
 }
 
 void X11HotKeyRegistrar::UngrabAll(Entry& entry, bool flush) {
@@ -307,14 +317,19 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
 
 void X11HotKeyRegistrar::UnregisterHotKeys(const std::vector<int>& ids) {
     bool any = false;
+    size_t going = 0;
+    for (int id : std::set<int>(ids.begin(), ids.end())) going += Entries.count(id);
+    const size_t left = Entries.size() - going;
     for (int id : ids) {
         auto it = Entries.find(id);
         if (it == Entries.end()) continue;
-        if (Connected()) UngrabAll(it->second, false);
+        // When all go, one request lets them go (UngrabEverything).
+        if (Connected() && left > 0) UngrabAll(it->second, false);
         Entries.erase(it);
         any = true;
     }
     if (!any || !Connected()) return;
+    if (left == 0) UngrabEverything();
     Sync(Connection);  // one answer for all: every combination is free when this returns
     ScheduleQueuedEvents();
 }

@@ -70,6 +70,8 @@ private:
     bool GrabAll(Entry& entry);
     // flush false: the caller sends the requests on with its own round trip.
     void UngrabAll(Entry& entry, bool flush = true);
+    // Every key grab of this connection, in one request (unsent until the next flush).
+    void UngrabEverything();
     void HandleEvent(const xcb_generic_event_t* event);
     void HandleKeyPress(const xcb_key_press_event_t* event);
     void Released(xcb_keycode_t keycode);
