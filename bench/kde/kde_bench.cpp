@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -148,6 +149,10 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     SetMessageBoxHook([](const std::string&, const std::string&, unsigned) { return IDNO; });
     DialogAnswer answer;
     app.installEventFilter(&answer);
+    // The Edit alone: after KDE's answers to the start's registrations are in.
+    QEventLoop settle;
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+    settle.exec();
     RunUntilIdle();
     form.LBListe->setCurrentIndex(rows->index(count / 3, 0));
     answer.Action = [](TFormHotKeyDefine& dialog) {
