@@ -309,6 +309,9 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
 }
 
 TFormHotKeyDefine::~TFormHotKeyDefine() {
+    // Hidden while it is still this dialog: the key edit's hide calls back into it, which
+    // the base class's own hide would do when only a QDialog is left.
+    hide();
     // The key edit goes with the base class, after CaptureChanged: the capture ends here.
     Guarded([this] { SetCapturing(false); });
 }

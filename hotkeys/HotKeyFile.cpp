@@ -98,9 +98,9 @@ bool ChangedByLoad = false;
 bool RenumberRepeatedIDs(TIDList& list) {
     std::vector<std::unique_ptr<TStreamableObject>> repeated;
     for (int32_t i = list.Count() - 1; i > 0; --i)
-        if (list.AtAs<TID>(i - 1)->ID == list.AtAs<TID>(i)->ID) repeated.push_back(list.AtDelete(i - 1));
+        if (IDOf(*list.At(i - 1)).ID == IDOf(*list.At(i)).ID) repeated.push_back(list.AtDelete(i - 1));
     if (repeated.empty()) return false;
-    list.LastID = std::max(list.LastID, list.AtAs<TID>(list.Count() - 1)->ID);
+    list.LastID = std::max(list.LastID, IDOf(*list.At(list.Count() - 1)).ID);
     for (auto& element : repeated) list.AddWithNewID(std::move(element));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/WinExec.h"
 
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -26,7 +27,8 @@ std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream) {
     std::unique_ptr<TIDList> list = stream.ReadObjectAs<TIDList>();
     stream.TakeElementCheck();  // not a list after all: no later list takes it
     for (int32_t i = 0; i < list->Count(); ++i) {
-        if (!dynamic_cast<Element*>(list->At(i))) RaiseInvalidCast();
+        const TStreamableObject* element = list->At(i);
+        if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();
     }
     return list;
 }

@@ -81,13 +81,7 @@ void TObjectStream::Write(const void* data, size_t size) {
     Pos += size;
 }
 
-void TObjectStream::Read(void* data, size_t size) {
-    // Most reads are a few bytes of the piece at hand.
-    if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
-        std::memcpy(data, Buffer.data() + Pos, size);
-        Pos += size;
-        return;
-    }
+void TObjectStream::ReadAcross(void* data, size_t size) {
     if (size > Remaining()) RaiseReadError();
     auto* out = static_cast<uint8_t*>(data);
     for (;;) {

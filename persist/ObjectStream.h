@@ -4,8 +4,10 @@
 // builds. Little-endian primitives; records are positional.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "persist/StreamableObject.h"
@@ -49,7 +51,8 @@ public:
     template <class T>
     std::unique_ptr<T> ReadObjectAs() {
         std::unique_ptr<TStreamableObject> object = ReadObject();
-        T* typed = dynamic_cast<T*>(object.get());
+        // The exact class, the usual case, is told by its type alone (no hierarchy walk).
+        T* typed = typeid(*object) == typeid(T) ? static_cast<T*>(object.get()) : dynamic_cast<T*>(object.get());
         if (!typed) RaiseInvalidCast();
         object.release();
         return std::unique_ptr<T>(typed);
@@ -86,7 +89,16 @@ public:
 
 private:
     void Write(const void* data, size_t size);
-    void Read(void* data, size_t size);
+    // A read that the piece at hand holds is copied here, inline: loads make millions of them.
+    void Read(void* data, size_t size) {
+        if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
+            std::memcpy(data, Buffer.data() + Pos, size);
+            Pos += size;
+            return;
+        }
+        ReadAcross(data, size);
+    }
+    void ReadAcross(void* data, size_t size);
     template <class T>
     T ReadValue();
     std::unique_ptr<TStreamableObject> ReadNestedObject();
