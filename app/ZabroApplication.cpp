@@ -15,17 +15,19 @@
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/ProgramDir.h"
 #include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,11 +158,14 @@ int RunZabro(int argc, char** argv) {
     // its relative name means something) to the running one and ends.
     const QString socketPath = SingleInstance::DefaultSocketPath();
     SingleInstance instance(socketPath);
+    // File names are UTF-8 on every platform (on Windows from the wide command line).
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const std::string firstArgument = arguments.empty() ? std::string() : arguments.front();
     std::string forwarded;
-    if (argc > 1 && argv[1][0] != '\0')
-        forwarded =
-            QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
-                .toStdString();
+    if (!firstArgument.empty())
+        forwarded = QDir::toNativeSeparators(
+                        QFileInfo(QString::fromStdString(CommandLineFileName(firstArgument))).absoluteFilePath())
+                        .toStdString();
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
@@ -173,6 +178,6 @@ int RunZabro(int argc, char** argv) {
     }
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
-    if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
+    if (!zabro.Start(firstArgument)) return 1;
     return zabro.Exec();
 }

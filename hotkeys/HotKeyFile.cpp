@@ -3,6 +3,7 @@
 #include "persist/ClassRegistry.h"
 #include "persist/ObjectStream.h"
 #include "platform/FileIo.h"
+#include "platform/NativePath.h"
 #include "platform/ProgramDir.h"
 #include "platform/UserDirs.h"
 
@@ -46,15 +47,15 @@ std::string InHotKeyDirectory(const std::string& name) {
 // the user's directory holds a file of that name, the one beside the program is read, and the
 // first save writes it to the user's directory. Empty when there is no such file.
 std::string ProgramDirectoryCopyOf(const std::string& fileName) {
-    const std::filesystem::path name(fileName);
+    const std::filesystem::path name = NativePath(fileName);
     const std::string user = UserHotKeyDirectory();
-    if (user.empty() || name.parent_path().lexically_normal() != std::filesystem::path(user).lexically_normal())
+    if (user.empty() || name.parent_path().lexically_normal() != NativePath(user).lexically_normal())
         return std::string();
     const std::string program = ProgramDirectory();
     if (BesideProgram(program)) return std::string();
-    const std::filesystem::path copy = std::filesystem::path(program) / name.filename();
+    const std::filesystem::path copy = NativePath(program) / name.filename();
     std::error_code error;
-    return std::filesystem::exists(copy, error) ? copy.string() : std::string();
+    return std::filesystem::exists(copy, error) ? NativeName(copy) : std::string();
 }
 
 // The user's directory does not exist before the first save into it; any other missing
@@ -62,8 +63,8 @@ std::string ProgramDirectoryCopyOf(const std::string& fileName) {
 void CreateUserDirectoryFor(const std::string& fileName) {
     const std::string user = UserHotKeyDirectory();
     if (user.empty()) return;
-    const std::filesystem::path directory = std::filesystem::path(fileName).parent_path().lexically_normal();
-    if (directory != std::filesystem::path(user).lexically_normal()) return;
+    const std::filesystem::path directory = NativePath(fileName).parent_path().lexically_normal();
+    if (directory != NativePath(user).lexically_normal()) return;
     std::error_code error;
     if (std::filesystem::exists(directory, error)) return;
     // Missing levels are created private to the user, one by one, outermost first.
@@ -74,7 +75,7 @@ void CreateUserDirectoryFor(const std::string& fileName) {
         if (level == level.parent_path()) break;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level)
-        if (!CreatePrivateDirectory(level->string())) return;  // the save names the file
+        if (!CreatePrivateDirectory(NativeName(*level))) return;  // the save names the file
 }
 
 // The version of the current file this process knows: the one it last loaded or saved.
@@ -130,7 +131,7 @@ std::string DefaultHotKeyFileName() { return InHotKeyDirectory("KeyList.ZBR"); }
 void LoadHotKeyFile() {
     std::error_code error;
     std::string source = HotKeyFileName;
-    const bool exists = std::filesystem::exists(std::filesystem::path(source), error);
+    const bool exists = std::filesystem::exists(NativePath(source), error);
     if (!exists) {
         source = ProgramDirectoryCopyOf(HotKeyFileName);
         if (source.empty()) {
@@ -191,7 +192,7 @@ void LoadRecoveryFile() {
 
 void RemoveRecoveryFile() {
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(RecoveryFileName(HotKeyFileName)), error);
+    std::filesystem::remove(NativePath(RecoveryFileName(HotKeyFileName)), error);
 }
 
 std::string CommandLineFileName(const std::string& argument) {

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 
 #include "platform/FileIo.h"
+#include "platform/NativePath.h"
 #include "tools/JsonReader.h"
 
 #include <algorithm>
@@ -298,7 +299,7 @@ int WriteOutput(std::string_view text, std::ostream& out, std::ostream& err) {
 int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
     // A missing file is an error here; the catalogue's load would just keep what it has.
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(fileName), error)) RaiseFOpenError(fileName);
+    if (!std::filesystem::exists(NativePath(fileName), error)) RaiseFOpenError(fileName);
     HotKeyFileName = fileName;
     LoadHotKeyFile();
     return WriteOutput(HotKeyFileToJson(*HotKeyFile), out, err);
