@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "platform/InstanceLock.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -56,10 +58,8 @@ QString DisplayName() {
 }  // namespace
 
 SingleInstance::SingleInstance(QString socketPath)
-    : SocketPath(std::move(socketPath)), Lock(SocketPath + QStringLiteral(".lock")) {
-    // Only a lock whose process has ended is stale, however long the first start runs.
-    Lock.setStaleLockTime(0);
-}
+    : SocketPath(std::move(socketPath)),
+      Lock(std::make_unique<InstanceLock>((SocketPath + QStringLiteral(".lock")).toStdString())) {}
 
 SingleInstance::~SingleInstance() {
     if (Server) Server->close();
@@ -81,7 +81,8 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
         out << ProtocolVersion << QString::fromStdString(file);
     }
     for (;;) {
-        if (Lock.tryLock(0)) {
+        const InstanceLock::Result locked = Lock->TryLock();
+        if (locked == InstanceLock::Result::Taken) {
             // A socket left by a start that ended without closing it answers nobody.
             QLocalServer::removeServer(SocketPath);
             Server = std::make_unique<QLocalServer>();
@@ -89,14 +90,14 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
             if (!Server->listen(SocketPath)) {
                 ErrorText = Server->errorString().toStdString();
                 Server.reset();
-                Lock.unlock();
+                Lock->Unlock();
                 return Role::Failed;
             }
             connect(Server.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
             return Role::First;
         }
-        if (Lock.error() == QLockFile::PermissionError || Lock.error() == QLockFile::UnknownError) {
-            ErrorText = "cannot create the lock file " + Lock.fileName().toStdString();
+        if (locked == InstanceLock::Result::Failed) {
+            ErrorText = Lock->Error();
             return Role::Failed;
         }
         // Another start holds the lock: it listens, or will in a moment.

@@ -1,16 +1,18 @@
 #pragma once
-// One running program per user and display. The first start holds a lock file and listens on
-// a local socket beside it, reachable by its user only; a later start finds the lock taken,
+// One running program per user and display. The first start holds a lock (a lock file; on
+// Windows a named mutex of the session) and listens on a local socket beside it (a named pipe
+// on Windows), reachable by its user only; a later start finds the lock taken,
 // hands the running one its request over the socket and ends. Two started at the same moment
 // meet at the lock, so exactly one of them runs.
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <string>
+
+class InstanceLock;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -44,7 +46,7 @@ private:
     void Accept();
 
     QString SocketPath;
-    QLockFile Lock;
+    std::unique_ptr<InstanceLock> Lock;
     std::unique_ptr<QLocalServer> Server;
     std::string ErrorText;
 };
