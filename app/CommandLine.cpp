@@ -7,6 +7,7 @@ namespace {
 
 const char* const HelpText =
     "Usage: zabro [FILE]\n"
+    "       zabro --activate NAME-OR-ID\n"
     "       zabro --help | --version\n"
     "\n"
     "Zabro keeps a list of named hotkeys, each with one key combination and a list of\n"
@@ -20,6 +21,11 @@ const char* const HelpText =
     "              A file that does not exist yet is created by the first save.\n"
     "              A Zabro already running for this display opens FILE (or, without\n"
     "              FILE, shows its window) and this start ends.\n"
+    "  --activate NAME-OR-ID\n"
+    "              the running Zabro starts the hotkey with that number, or the one\n"
+    "              hotkey of that name, as its combination would; exits with 0 once\n"
+    "              it started, 1 when no Zabro runs or no such hotkey exists. Bind it\n"
+    "              in a desktop's own shortcut settings where Zabro has no hotkeys.\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"

@@ -28,7 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "platform/TrayHostWatch.h"
+#include "desktop/TrayHostWatch.h"
 
 #include <iostream>
 #include <string>
@@ -336,6 +336,9 @@ void TFormMain::RegisterAllHotKeys() {
 }
 void TFormMain::UnregisterAllHotKeys() { Dispatch->UnregisterAllHotKeys(*HotKeyFile->HotKeyList); }
 void TFormMain::WMHotKey(int id) { HotKeyDispatch::WMHotKey(*HotKeyFile->HotKeyList, id); }
+HotKeyDispatch::Activation TFormMain::ActivateHotKey(const std::string& nameOrId) {
+    return HotKeyDispatch::Activate(*HotKeyFile->HotKeyList, nameOrId);
+}
 
 // --- editing ---
 

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the list of hotkeys, the unsaved-changes mark, the file commands and the
 // tray icon with its menu. The registration of the hotkeys is HotKeyDispatch's.
+#include "app/HotKeyDispatch.h"
+#include "desktop/HotKeyRegistrar.h"
 #include "dialogs/QuelmForm.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QSystemTrayIcon>
 
@@ -57,6 +58,8 @@ public:
     void UnregisterAllHotKeys();
     // The system's hotkey message: starts every hotkey registered under the identifier.
     void WMHotKey(int id);
+    // zabro --activate: starts the hotkey of that ID or name as its combination would.
+    HotKeyDispatch::Activation ActivateHotKey(const std::string& nameOrId);
 
     // The steps of each activation: at the first showing and whenever the focus comes back
     // from another form of the program (not after a message box or a restore from the tray).

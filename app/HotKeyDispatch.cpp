@@ -1,15 +1,17 @@
 #include "app/HotKeyDispatch.h"
 
+#include "desktop/HotKeyRegistrar.h"
 #include "hotkeys/HotKeys.h"
 #include "persist/ObjectList.h"
 #include "platform/Cp1252.h"
 #include "platform/GlobalAtoms.h"
-#include "platform/HotKeyRegistrar.h"
 
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -39,6 +41,7 @@ HotKeyDispatch::Failure FailureOfRegistrar(RegistrationFailure failure) {
     switch (failure) {
     case RegistrationFailure::KeyNotOnKeyboard: return HotKeyDispatch::Failure::KeyNotOnKeyboard;
     case RegistrationFailure::Unavailable: return HotKeyDispatch::Failure::Unavailable;
+    case RegistrationFailure::TakenByDesktop: return HotKeyDispatch::Failure::TakenByDesktop;
     case RegistrationFailure::TakenElsewhere: break;
     }
     return HotKeyDispatch::Failure::TakenElsewhere;
@@ -83,6 +86,10 @@ QString HotKeyDispatch::FailureText(Failure failure) {
     case Failure::TakenByHotKey:
         return QStringLiteral("Not registered: another hotkey of this list has the same combination.");
     case Failure::TakenElsewhere: return QStringLiteral("Not registered: another program holds this combination.");
+    case Failure::TakenByDesktop:
+        return QStringLiteral(
+            "Not registered: the desktop holds this combination (its own shortcuts or one of "
+            "yours in its settings).");
     case Failure::KeyNotOnKeyboard:
         return QStringLiteral("Not registered: no key of the current keyboard layout gives this key.");
     case Failure::Unavailable:
@@ -235,7 +242,8 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     case Failure::KeyNotOnKeyboard:
         Register(entry);  // the mapping may have changed; no request reaches the server for it
         return;
-    case Failure::TakenElsewhere: {
+    case Failure::TakenElsewhere:
+    case Failure::TakenByDesktop: {
         const uint32_t combination = Combination(entry.ShortCut);
         if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
         // Once per combination and pass: if it is free now, the first hotkey in list order takes it.
@@ -399,4 +407,42 @@ void HotKeyDispatch::StartMenuItem(TIDList& list, int32_t tag) {
         THotZabro* hotkey = HotKeyAt(list, i);
         if (hotkey->ID == id) hotkey->ExecuteHotKey();
     }
+}
+
+HotKeyDispatch::Activation HotKeyDispatch::Activate(TIDList& list, const std::string& nameOrId) {
+    const bool decimal =
+        !nameOrId.empty() && nameOrId.size() <= 10 && nameOrId.find_first_not_of("0123456789") == std::string::npos;
+    if (decimal) {
+        const long long id = std::stoll(nameOrId);
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            THotZabro* hotkey = HotKeyAt(list, i);
+            if (hotkey->ID == id) {
+                hotkey->ExecuteHotKey();
+                return Activation::Started;
+            }
+        }
+    }
+    // A name that cp1252 cannot hold is no hotkey's name.
+    const std::optional<std::string> name = Utf8ToCp1252Exact(nameOrId);
+    if (!name || name->empty()) return Activation::NoSuchHotKey;
+    const QString wanted = FromCp1252(*name);
+    auto unique = [&](bool ignoringCase) -> std::pair<THotZabro*, int> {
+        THotZabro* found = nullptr;
+        int count = 0;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            THotZabro* hotkey = HotKeyAt(list, i);
+            if (ignoringCase ? FromCp1252(hotkey->Name).compare(wanted, Qt::CaseInsensitive) == 0
+                             : hotkey->Name == *name) {
+                found = hotkey;
+                ++count;
+            }
+        }
+        return {found, count};
+    };
+    auto [exact, exactCount] = unique(false);
+    if (exactCount == 0) std::tie(exact, exactCount) = unique(true);
+    if (exactCount > 1) return Activation::Ambiguous;
+    if (exactCount == 0) return Activation::NoSuchHotKey;
+    exact->ExecuteHotKey();
+    return Activation::Started;
 }

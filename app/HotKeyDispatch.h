@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +36,7 @@ public:
         NoIdentifier,      // the atom table is full
         TakenByHotKey,     // another hotkey of the list holds the combination
         TakenElsewhere,    // another program holds it
+        TakenByDesktop,    // the desktop's shortcuts or the user's own bindings there use it
         KeyNotOnKeyboard,  // no key of the keyboard gives it
         Unavailable,       // no system-wide hotkeys in this session
     };
@@ -69,6 +71,11 @@ public:
     bool CaptureSuspended() const { return Capture == CaptureState::Suspended; }
     // Starts every hotkey of list whose ID is the menu item's tag.
     static void StartMenuItem(TIDList& list, int32_t tag);
+
+    enum class Activation : uint8_t { Started, NoSuchHotKey, Ambiguous };
+    // A request from outside (zabro --activate): starts the hotkey whose ID the text is in
+    // decimal, else the one hotkey of that name (UTF-8; exactly, else ignoring case).
+    static Activation Activate(TIDList& list, const std::string& nameOrId);
 
     // The menu's hotkey items, in menu order (laid out first if they are due).
     const TrayHotKeyModel& MenuItems();

@@ -10,13 +10,19 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
 namespace {
 
-constexpr quint32 ProtocolVersion = 1;
+// Version 1 carried a file only; version 2 says what it asks for first. Version 1 requests
+// (a start of the previous release meeting this one) are still taken.
+constexpr quint32 FileOnlyVersion = 1;
+constexpr quint32 ProtocolVersion = 2;
+enum Request : quint8 { OpenRequest = 0, ActivateRequest = 1 };
 constexpr char Receipt = 'K';
 // A request is a file name; anything longer is no request of ours.
 constexpr qint64 MaxRequestBytes = 64 * 1024;
@@ -38,8 +44,7 @@ QString SafeName(QString text) {
 }
 
 // ":0", ":0.0" and "unix:0" are one display; "host:1" is another.
-QString DisplayName() {
-    const QString platform = QGuiApplication::platformName();
+QString DisplayName(const QString& platform) {
     if (platform == QLatin1String("xcb") || platform.isEmpty()) {
         QString display = qEnvironmentVariable("DISPLAY");
         if (display.startsWith(QLatin1String("unix:"))) display.remove(0, 4);
@@ -65,12 +70,55 @@ SingleInstance::~SingleInstance() {
     if (Server) Server->close();
 }
 
-QString SingleInstance::DefaultSocketPath() {
-    const QString platform = QGuiApplication::platformName();
+QString SingleInstance::DefaultSocketPath() { return SocketPathFor(QGuiApplication::platformName()); }
+
+QString SingleInstance::SocketPathFor(const QString& platform) {
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir + QStringLiteral("/zabro-") + SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName());
+    return dir + QStringLiteral("/zabro-") + SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName(platform));
+}
+
+std::vector<QString> SingleInstance::ClientSocketPaths() {
+    std::vector<QString> paths;
+    auto add = [&paths](const QString& platform) {
+        const QString path = SocketPathFor(platform);
+        if (!path.isEmpty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    };
+    // "wayland;xcb" lists Qt's choices in order.
+    for (const QString& platform : qEnvironmentVariable("QT_QPA_PLATFORM").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        add(platform.section(QLatin1Char(':'), 0, 0));
+#ifdef _WIN32
+    add(QStringLiteral("windows"));
+#else
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) add(QStringLiteral("wayland"));
+    if (qEnvironmentVariableIsSet("DISPLAY")) add(QStringLiteral("xcb"));
+#endif
+    return paths;
+}
+
+SingleInstance::Activation SingleInstance::Activate(const QString& socketPath, const std::string& nameOrId,
+                                                    std::string& error) {
+    QByteArray request;
+    {
+        QDataStream out(&request, QIODevice::WriteOnly);
+        out << ProtocolVersion << quint8(ActivateRequest) << QString::fromStdString(nameOrId);
+    }
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(ClaimMs)) {
+        error = "no Zabro runs for this display";
+        return Activation::NoZabro;
+    }
+    socket.write(request);
+    // The answer comes once the commands were started: a slow program start is waited for.
+    if (socket.waitForBytesWritten(ClaimMs) && socket.waitForReadyRead(ClaimMs)) {
+        const QByteArray answer = socket.read(1);
+        for (Activation known : {Activation::Started, Activation::NoSuchHotKey, Activation::Ambiguous})
+            if (answer == QByteArray(1, static_cast<char>(known))) return known;
+    }
+    error = "the running Zabro does not answer";
+    return Activation::NoAnswer;
 }
 
 SingleInstance::Role SingleInstance::Claim(const std::string& file) {
@@ -78,7 +126,7 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
     QByteArray request;
     {
         QDataStream out(&request, QIODevice::WriteOnly);
-        out << ProtocolVersion << QString::fromStdString(file);
+        out << ProtocolVersion << quint8(OpenRequest) << QString::fromStdString(file);
     }
     for (;;) {
         const InstanceLock::Result locked = Lock->TryLock();
@@ -131,17 +179,28 @@ void SingleInstance::Accept() {
             QDataStream in(socket);
             in.startTransaction();
             quint32 version = 0;
-            QString file;
-            in >> version >> file;
+            quint8 kind = OpenRequest;
+            QString text;
+            in >> version;
+            if (version == ProtocolVersion) in >> kind;
+            in >> text;
             if (!in.commitTransaction()) return;  // not all there yet
-            if (version != ProtocolVersion) {
+            if ((version != ProtocolVersion && version != FileOnlyVersion) ||
+                (kind != OpenRequest && kind != ActivateRequest)) {
                 socket->abort();
+                return;
+            }
+            if (kind == ActivateRequest) {
+                const Activation answer = OnActivate ? OnActivate(text.toStdString()) : Activation::NoSuchHotKey;
+                socket->write(QByteArray(1, static_cast<char>(answer)));
+                socket->flush();
+                socket->disconnectFromServer();
                 return;
             }
             socket->write(QByteArray(1, Receipt));
             socket->flush();
             socket->disconnectFromServer();
-            if (OnRequest) OnRequest(file.toStdString());
+            if (OnRequest) OnRequest(text.toStdString());
         });
     }
 }

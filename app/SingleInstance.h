@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class InstanceLock;
 
@@ -33,6 +34,23 @@ public:
     // Empty on a platform without a display to share (offscreen, minimal): each such start
     // runs on its own.
     static QString DefaultSocketPath();
+    // The same for the given Qt platform ("xcb", "wayland", ...), without a QGuiApplication.
+    static QString SocketPathFor(const QString& platform);
+    // Where a client without a GUI looks for the running Zabro, in the order Qt would pick its
+    // platform here: QT_QPA_PLATFORM's first, then Wayland's, then X11's.
+    static std::vector<QString> ClientSocketPaths();
+
+    // What the running Zabro answered to an activation.
+    enum class Activation : char {
+        Started = 'K',       // the hotkey's commands were started
+        NoSuchHotKey = 'N',  // no hotkey has that identifier or name
+        Ambiguous = 'M',     // several hotkeys have that name and none that identifier
+        NoZabro = 0,         // nothing listens at the socket (see Error)
+        NoAnswer = 1,        // something listens but gave no answer of ours (see Error)
+    };
+    // A client's request to the Zabro listening at socketPath: start the hotkey with that
+    // identifier or name (UTF-8). Never becomes the first start.
+    static Activation Activate(const QString& socketPath, const std::string& nameOrId, std::string& error);
 
     // Becomes the first start, or hands file (native, absolute; empty: only show the window)
     // to the running one and waits, a few seconds at most, until it has taken it.
@@ -41,6 +59,8 @@ public:
 
     // The request of a later start (empty: show the window), on the GUI thread.
     std::function<void(const std::string& file)> OnRequest;
+    // An activation request (UTF-8 name or identifier), on the GUI thread; its answer goes back.
+    std::function<Activation(const std::string& nameOrId)> OnActivate;
 
 private:
     void Accept();

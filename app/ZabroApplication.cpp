@@ -3,12 +3,14 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/ActivateClient.h"
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 
 #include "app/FormMain.h"
 #include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
+#include "desktop/WindowModes.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
@@ -16,8 +18,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/ProgramDir.h"
-#include "platform/WindowModes.h"
 #include "ui/ErrorBox.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,6 +118,18 @@ void ZabroApplication::OtherStart(const std::string& file) {
     OpenPendingFiles();
 }
 
+SingleInstance::Activation ZabroApplication::Activate(const std::string& nameOrId) {
+    if (!FormMain) return SingleInstance::Activation::NoSuchHotKey;
+    HotKeyDispatch::Activation result = HotKeyDispatch::Activation::NoSuchHotKey;
+    Guarded([&] { result = FormMain->ActivateHotKey(nameOrId); });
+    switch (result) {
+    case HotKeyDispatch::Activation::Started: return SingleInstance::Activation::Started;
+    case HotKeyDispatch::Activation::Ambiguous: return SingleInstance::Activation::Ambiguous;
+    case HotKeyDispatch::Activation::NoSuchHotKey: break;
+    }
+    return SingleInstance::Activation::NoSuchHotKey;
+}
+
 void ZabroApplication::OpenPendingFiles() {
     if (OpeningFiles || !FormMain) return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
@@ -145,6 +159,8 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
+    // A client of the running Zabro: decided before any GUI is made.
+    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
         // Under a file-size limit a save must fail with its error, not end the program and
         // lose the unsaved changes (POSIX only: Windows has no such signal).
@@ -152,6 +168,7 @@ int RunZabro(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     QApplication application(argc, argv);
+    InstallQtMessageBox();
     // Started programs get their window mode through the window manager (nothing off X11).
     InstallWindowModes();
     // One Zabro per user and display: a later start hands its file (made absolute here, where
@@ -178,6 +195,7 @@ int RunZabro(int argc, char** argv) {
     }
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
+    instance.OnActivate = [&zabro](const std::string& nameOrId) { return zabro.Activate(nameOrId); };
     if (!zabro.Start(firstArgument)) return 1;
     return zabro.Exec();
 }

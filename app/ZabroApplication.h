@@ -1,6 +1,7 @@
 #pragma once
 // Start-up and shut-down of the program, apart from the event loop, so tests can drive it.
-#include "platform/HotKeyRegistrar.h"
+#include "app/SingleInstance.h"
+#include "desktop/HotKeyRegistrar.h"
 
 #include <deque>
 #include <functional>
@@ -38,6 +39,9 @@ public:
     // absolute) is opened as Open does, once no dialog, message box or menu of the program
     // is open, so nothing open holds a hotkey of the list about to be replaced.
     void OtherStart(const std::string& file);
+
+    // zabro --activate from outside: the hotkey of that ID or name starts as a press would.
+    SingleInstance::Activation Activate(const std::string& nameOrId);
 
     TFormMain* MainForm() const { return FormMain.get(); }
     TFormInfo* InfoForm() const { return FormInfo.get(); }

@@ -2,10 +2,10 @@
 // Xvfb with openbox reaches the X11 registrar, whose handler starts a program that maps a window
 // with the "maximized" show code; the time runs from the press until WinExec returns. The watch
 // for the window begins from the event loop after the start, so both variants should match.
-#include "platform/HotKeyRegistrar.h"
+#include "desktop/HotKeyRegistrar.h"
+#include "desktop/x11/WindowModes.h"
+#include "desktop/x11/X11HotKeyRegistrar.h"
 #include "platform/WinExec.h"
-#include "platform/x11/WindowModes.h"
-#include "platform/x11/X11HotKeyRegistrar.h"
 #include "tests/x11modes/WindowModesServer.h"
 
 #include <X11/keysym.h>

@@ -3,7 +3,7 @@
 // posix_spawns (the floor), zabro, and sxhkd, all starting the same small command.
 // Also: zabro's CPU use while idle, and its resident memory with 1000 hotkeys against a bare
 // Qt Widgets window with a 1000-line list and a tray icon.
-#include "tests/platform/X11TestServer.h"
+#include "tests/desktop/X11TestServer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,7 @@
 #include "dialogs/FormHotKeyDefine.h"
 
+#include "desktop/KeyCodes.h"
+#include "desktop/KeyboardGrab.h"
 #include "dialogs/Cp1252Validator.h"
 #include "dialogs/FormHotKeyCommand.h"
 #include "hotkeys/HotKeyFile.h"
@@ -10,9 +12,8 @@
 #include "persist/Reference.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-#include "platform/KeyCodes.h"
-#include "platform/KeyboardGrab.h"
 #include "ui/ErrorBox.h"
+#include "ui/ReferenceWidgets.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -269,7 +270,7 @@ void TFormHotKeyDefine::RefreshCommandList() {
 
 void TFormHotKeyDefine::RefreshCommandList(const TListEntry* select) {
     CommandRefs->ReCreateFromList(*HotKey->Commands);
-    CommandRefs->FillListBox(LBCommands);
+    FillListBox(*CommandRefs, LBCommands);
     int row = -1;
     for (int32_t i = 0; select && i < CommandRefs->Count(); ++i)
         if (CommandRefs->ObjectAt(i) == select) row = i;

@@ -1,16 +1,12 @@
 #pragma once
 // A list entry with a picture, from a file or from the program's resources. The record holds
-// only the two names; the pictures come with the widgets (ui/BitmappedPictures.cpp), so a
-// program without them, such as zabro-file, reads and writes the records without pictures.
+// only the two names; the pictures and the entry's rows in list and tree views come with the
+// widgets (ui/ImageLists.h), so a program without them, such as zabro-file, reads and writes
+// the records without pictures.
 #include <memory>
 #include <string>
 
 #include "persist/ListEntry.h"
-
-class QListWidget;
-class QListWidgetItem;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class TBitmappedListEntry : public TSimpleListEntry {
 public:
@@ -31,13 +27,6 @@ public:
     // From BitmapFile when that file exists, else from the program's resource
     // ":/bitmaps/<BitmapResource>"; then the small picture is drawn from it.
     void LoadBitmap();
-    const QImage& Bitmap() const;
-    const QImage& SmallBitmap() const;
-
-    QListWidgetItem* AddToListView(QListWidget* listView);
-    void UpdateListItem(QListWidgetItem* item);
-    QTreeWidgetItem* AddToTreeView(QTreeWidget* treeView, QTreeWidgetItem* parentNode);
-    void UpdateTreeNode(QTreeWidgetItem* node);
 
     std::string BitmapResource;
     std::string BitmapFile;

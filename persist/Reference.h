@@ -1,13 +1,9 @@
 #pragma once
 // References to the entries of a list, sorted by their texts, for showing them in list
-// boxes and combo boxes: row i of a filled control is reference i.
+// boxes (ui/ReferenceWidgets.h): row i of a filled list box is reference i.
 #include <string>
 
 #include "persist/ListEntry.h"
-
-class QComboBox;
-class QListWidget;
-class QWidget;
 
 class TObjectReference : public TID {
 public:
@@ -30,14 +26,8 @@ public:
     explicit TReferenceList(const TObjectList& list) { ReCreateFromList(list); }  // CreateFromList
 
     void ReCreateFromList(const TObjectList& list);
-    void FillListBox(QListWidget* listBox) const;
-    void FillComboBox(QComboBox* comboBox) const;
     TListEntry* ObjectAt(int32_t index) const;
     int32_t IndexOfID(int32_t id) const;
-    void SelectByID(QWidget* control, int32_t id) const;
-    int32_t GetSelectedID(QWidget* control) const;
-    void SelectByIDList(QListWidget* listBox, const TObjectList& idList) const;
-    void GetSelectedIDs(QListWidget* listBox, TObjectList& idList) const;
     const char* ClassName() const override { return "TReferenceList"; }
 
 protected:

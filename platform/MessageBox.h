@@ -1,6 +1,7 @@
 #pragma once
-// The modal message box with the style bits and results of the Windows call. The Qt box is
-// ui/MessageBox.cpp; the build for Windows without Qt has the system's (win32/Win32MessageBox.cpp).
+// The modal message box with the style bits and results of the Windows call. The widget library
+// installs its box at start-up (ui/MessageBox.h); until then, and in programs without widgets,
+// the system's own is shown: on Windows MessageBoxA, elsewhere a line on standard error.
 #include <functional>
 #include <string>
 
@@ -28,6 +29,14 @@ constexpr int IDNO = 7;
 // text and caption are Windows-1252 bytes. Returns IDOK, IDCANCEL, IDYES or IDNO.
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style);
 
-// Tests answer message boxes through this hook; an empty hook restores the real box.
 using MessageBoxHook = std::function<int(const std::string& text, const std::string& caption, unsigned style)>;
+// The box ShowMessageBox shows; an empty one restores the system's.
+void InstallMessageBox(MessageBoxHook box);
+// Tests answer message boxes through this hook, before any installed box; an empty hook
+// restores the real box.
 void SetMessageBoxHook(MessageBoxHook hook);
+
+// The system's own box (see above); when it cannot be shown, the answer of closing it.
+int SystemMessageBox(const std::string& text, const std::string& caption, unsigned style);
+// The answer of a box closed without a choice: Cancel where there is one, else No, else OK.
+int ClosedBoxAnswer(unsigned style);

@@ -25,6 +25,16 @@ packages+=(
   dbus dbus-daemon libglib2.0-bin
 )
 
+# ---- Wayland: GNOME's custom keybindings and sway's IPC, each tested on its own headless desktop ----
+# The GNOME registrar writes the settings daemon's keys through GSettings (GIO); the tests run
+# gnome-shell headless with gsd-media-keys and dconf, and press keys through Mutter's remote
+# desktop service. sway runs headless; wtype presses keys through its virtual keyboard.
+packages+=(
+  libglib2.0-dev
+  gnome-shell mutter gnome-settings-daemon dconf-cli dconf-service
+  sway wtype
+)
+
 # ---- The Windows cross build and its tests under Wine ----
 # mingw-w64 for i686 (the 32-bit target) and x86_64; wine32 comes from the i386 architecture;
 # the Windows tests build GoogleTest from its sources. scripts/build-qt-windows.sh unpacks

@@ -9,7 +9,7 @@ set(win32_test_sources AtomsTest.cpp HotKeyFileTest.cpp HotKeyRecords.cpp HotKey
                        WinTestSupport.cpp WinTestSupport.h)
 list(TRANSFORM win32_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/win32/)
 add_executable(zabro-win32-tests ${win32_test_sources})
-target_link_libraries(zabro-win32-tests PRIVATE zabro_hotkeys zabro_platform gtest)
+target_link_libraries(zabro-win32-tests PRIVATE zabro_hotkeys zabro_desktop zabro_platform gtest)
 
 set(zabro_windows_tests zabro-win32-tests)
 function(zabro_test_without_qt name)

@@ -83,48 +83,51 @@ void TQtPictures::Load(const TBitmappedListEntry& entry) {
     return true;
 }();
 
-TQtPictures& PicturesOf(const std::unique_ptr<TBitmappedListEntry::TPictures>& pictures) {
-    return static_cast<TQtPictures&>(*pictures);
+const QImage& PictureOf(const TBitmappedListEntry& entry, int index) {
+    static const QImage none;
+    const QImage* picture = entry.GetBitmap(index);
+    return picture ? *picture : none;
 }
 }  // namespace
 
-const QImage& TBitmappedListEntry::Bitmap() const { return PicturesOf(Pictures).Bitmap; }
-const QImage& TBitmappedListEntry::SmallBitmap() const { return PicturesOf(Pictures).SmallBitmap; }
+const QImage& BitmapOf(const TBitmappedListEntry& entry) { return PictureOf(entry, 0); }
+const QImage& SmallBitmapOf(const TBitmappedListEntry& entry) { return PictureOf(entry, 1); }
 
-QListWidgetItem* TBitmappedListEntry::AddToListView(QListWidget* listView) {
+QListWidgetItem* AddToListView(TBitmappedListEntry& entry, QListWidget* listView) {
     auto* item = new QListWidgetItem(listView);
-    item->setData(EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-    item->setData(ImageIndexRole, LargeImagesOf(listView).Add(Bitmap()));
-    SmallImagesOf(listView).Add(SmallBitmap());
-    UpdateListItem(item);
+    item->setData(EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(&entry)));
+    item->setData(ImageIndexRole, LargeImagesOf(listView).Add(BitmapOf(entry)));
+    SmallImagesOf(listView).Add(SmallBitmapOf(entry));
+    UpdateListItem(entry, item);
     return item;
 }
 
-void TBitmappedListEntry::UpdateListItem(QListWidgetItem* item) {
+void UpdateListItem(const TBitmappedListEntry& entry, QListWidgetItem* item) {
     QListWidget* view = item->listWidget();
     const int index = item->data(ImageIndexRole).toInt();
-    LargeImagesOf(view).Replace(index, Bitmap());
-    SmallImagesOf(view).Replace(index, SmallBitmap());
-    item->setIcon(QIcon(QPixmap::fromImage(view->viewMode() == QListView::IconMode ? Bitmap() : SmallBitmap())));
+    LargeImagesOf(view).Replace(index, BitmapOf(entry));
+    SmallImagesOf(view).Replace(index, SmallBitmapOf(entry));
+    const QImage& shown = view->viewMode() == QListView::IconMode ? BitmapOf(entry) : SmallBitmapOf(entry);
+    item->setIcon(QIcon(QPixmap::fromImage(shown)));
 }
 
-QTreeWidgetItem* TBitmappedListEntry::AddToTreeView(QTreeWidget* treeView, QTreeWidgetItem* parentNode) {
+QTreeWidgetItem* AddToTreeView(TBitmappedListEntry& entry, QTreeWidget* treeView, QTreeWidgetItem* parentNode) {
     auto* node = new QTreeWidgetItem(QStringList{QStringLiteral("Node")});
     if (parentNode)
         parentNode->addChild(node);
     else
         treeView->addTopLevelItem(node);
-    node->setData(0, EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-    node->setData(0, ImageIndexRole, ImagesOf(treeView).Add(SmallBitmap()));
-    UpdateTreeNode(node);
+    node->setData(0, EntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(&entry)));
+    node->setData(0, ImageIndexRole, ImagesOf(treeView).Add(SmallBitmapOf(entry)));
+    UpdateTreeNode(entry, node);
     return node;
 }
 
-void TBitmappedListEntry::UpdateTreeNode(QTreeWidgetItem* node) {
+void UpdateTreeNode(const TBitmappedListEntry& entry, QTreeWidgetItem* node) {
     QTreeWidget* view = node->treeWidget();
-    ImagesOf(view).Replace(node->data(0, ImageIndexRole).toInt(), SmallBitmap());
-    node->setIcon(0, QIcon(QPixmap::fromImage(SmallBitmap())));
+    ImagesOf(view).Replace(node->data(0, ImageIndexRole).toInt(), SmallBitmapOf(entry));
+    node->setIcon(0, QIcon(QPixmap::fromImage(SmallBitmapOf(entry))));
     std::string text;
-    GetDescription(0, text);
+    entry.GetDescription(0, text);
     node->setText(0, FromCp1252(text));
 }

@@ -1,21 +1,16 @@
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
-
-MessageBoxHook& Hook() {
-    static MessageBoxHook hook;
-    return hook;
-}
 
 struct Choice {
     QMessageBox::StandardButton Button;
@@ -49,20 +44,10 @@ size_t EscapeIndex(const std::vector<Choice>& choices) {
     return 0;
 }
 
-}  // namespace
-
-void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
-
-int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
-    if (Hook()) return Hook()(text, caption, style);
-
+int QtMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    // Without a widget application there is no window to show.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return SystemMessageBox(text, caption, style);
     const std::vector<Choice> choices = ChoicesOf(style);
-    // Without a widget application (a command-line tool) the message goes to standard error
-    // and the box answers as if closed.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
-        return choices[EscapeIndex(choices)].Result;
-    }
     QPointer<QWidget> previous = QApplication::activeWindow();
     // Owned by the active window for its place on screen; application-modal, so that every
     // other window of the program is disabled while the question is open. The pointer guards
@@ -93,3 +78,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     if (previous) previous->activateWindow();
     return result;
 }
+
+}  // namespace
+
+void InstallQtMessageBox() { InstallMessageBox(QtMessageBox); }

@@ -8,10 +8,10 @@
 // bench/window_bench.sh runs it under Xvfb with openbox and trayer and prints the table.
 #include "app/FormMain.h"
 #include "app/ZabroApplication.h"
+#include "desktop/WindowModes.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "hotkeys/HotKeyFile.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowModes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // combinations in a session of its own, prints "bound X" or "failed X" for each, then
 // "ready", then "pressed X" for every press, until SIGTERM, which releases them.
 // Usage: zabro-portal-probe COMBINATION...   (ctrl+alt+e, shift+f5, super+e)
-#include "platform/portal/PortalHotKeyRegistrar.h"
+#include "desktop/portal/PortalHotKeyRegistrar.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 // The portal registrar against the real desktop portal with KDE's backend on a headless KWin
 // (run by with-kwin.sh), key presses injected through KWin's fake input.
-#include "platform/portal/PortalHotKeyRegistrar.h"
+#include "desktop/portal/PortalHotKeyRegistrar.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

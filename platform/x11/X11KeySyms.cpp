@@ -3,6 +3,7 @@
 
 #include <X11/keysym.h>
 
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -40,6 +41,22 @@ constexpr KeysymVk NamedKeys[] = {
     {XK_dead_circumflex, 0xDC}, {XK_asciicircum, 0xDC}, {XK_dead_acute, 0xDD},
     {XK_adiaeresis, 0xDE}, {XK_Adiaeresis, 0xDE},
 };
+
+// The keysym names (as the X library spells them) of the table's keys without a character.
+constexpr struct {
+    uint32_t Keysym;
+    const char* Name;
+} KeysymNames[] = {
+    {XK_BackSpace, "BackSpace"}, {XK_Tab, "Tab"}, {XK_Clear, "Clear"}, {XK_Return, "Return"},
+    {XK_Shift_L, "Shift_L"}, {XK_Control_L, "Control_L"}, {XK_Alt_L, "Alt_L"}, {XK_Pause, "Pause"},
+    {XK_Caps_Lock, "Caps_Lock"}, {XK_Escape, "Escape"}, {XK_Prior, "Prior"}, {XK_Next, "Next"},
+    {XK_End, "End"}, {XK_Home, "Home"}, {XK_Left, "Left"}, {XK_Up, "Up"}, {XK_Right, "Right"},
+    {XK_Down, "Down"}, {XK_Select, "Select"}, {XK_Print, "Print"}, {XK_Execute, "Execute"},
+    {XK_Insert, "Insert"}, {XK_Delete, "Delete"}, {XK_Help, "Help"}, {XK_Super_L, "Super_L"},
+    {XK_Super_R, "Super_R"}, {XK_Menu, "Menu"}, {XK_KP_Multiply, "KP_Multiply"}, {XK_KP_Add, "KP_Add"},
+    {XK_KP_Separator, "KP_Separator"}, {XK_KP_Subtract, "KP_Subtract"}, {XK_KP_Decimal, "KP_Decimal"},
+    {XK_KP_Divide, "KP_Divide"}, {XK_Num_Lock, "Num_Lock"}, {XK_Scroll_Lock, "Scroll_Lock"},
+};
 // clang-format on
 
 }  // namespace
@@ -68,4 +85,25 @@ uint32_t KeysymFromVirtualKey(unsigned vk) {
     for (const auto& row : NamedKeys)
         if (row.Vk == vk) return row.Keysym;
     return 0;
+}
+
+std::string UsKeyName(unsigned vk) {
+    const uint32_t keysym = KeysymFromVirtualKey(vk);
+    if (keysym == 0) return {};
+    // The US keysyms with a character are printable ASCII: letters come lower-case.
+    if (keysym >= 0x20 && keysym <= 0x7e) {
+        const char c = char(keysym);
+        return std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    if (keysym >= XK_F1 && keysym <= XK_F24) return std::string("F").append(std::to_string(keysym - XK_F1 + 1));
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return std::string("Num ").append(1, char('0' + keysym - XK_KP_0));
+    for (const auto& row : KeysymNames) {
+        if (row.Keysym != keysym) continue;
+        const std::string_view name = row.Name;
+        if (!name.starts_with("KP_")) return std::string(name);
+        std::string keypad = "Num ";
+        keypad.append(name.substr(3));
+        return keypad;
+    }
+    return {};
 }

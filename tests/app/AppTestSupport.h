@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "app/HotKeyDispatch.h"
 #include "datetime/DateTime.h"
+#include "desktop/memory/MemoryHotKeyRegistrar.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "persist/Persist.h"
@@ -12,7 +13,6 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/WinExec.h"
-#include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "tests/support/HotKeyBuilders.h"
 #include "ui/FileDialogs.h"
 

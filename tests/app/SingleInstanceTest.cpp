@@ -72,6 +72,40 @@ TEST_F(SingleInstanceTest, AStaleSocketOrAGarbledRequestIsNoObstacle) {
     EXPECT_EQ(requests, 1);
 }
 
+TEST_F(SingleInstanceTest, AnActivationGetsTheRunningOnesAnswerAndNeverBecomesFirst) {
+    std::string error;
+    EXPECT_EQ(SingleInstance::Activate(Path, "Mail", error), SingleInstance::Activation::NoZabro);
+    EXPECT_FALSE(QFile::exists(Path + QStringLiteral(".lock")));
+
+    SingleInstance first(Path);
+    std::vector<std::string> asked;
+    first.OnActivate = [&](const std::string& nameOrId) {
+        asked.push_back(nameOrId);
+        if (nameOrId == "Twin") return SingleInstance::Activation::Ambiguous;
+        return nameOrId == "Mail \xc3\x84" ? SingleInstance::Activation::Started
+                                           : SingleInstance::Activation::NoSuchHotKey;
+    };
+    int files = 0;
+    first.OnRequest = [&](const std::string&) { ++files; };
+    ASSERT_EQ(first.Claim(""), SingleInstance::Role::First) << first.Error();
+    const std::pair<std::string, SingleInstance::Activation> cases[] = {
+        {"Mail \xc3\x84", SingleInstance::Activation::Started},
+        {"Twin", SingleInstance::Activation::Ambiguous},
+        {"12", SingleInstance::Activation::NoSuchHotKey},
+    };
+    for (const auto& [wanted, answer] : cases) {
+        auto activation = std::async(std::launch::async, [this, wanted = wanted] {
+            std::string why;
+            return SingleInstance::Activate(Path, wanted, why);
+        });
+        while (activation.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(activation.get(), answer) << wanted;
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"Mail \xc3\x84", "Twin", "12"}));
+    EXPECT_EQ(files, 0);  // an activation is no request to open a file
+}
+
 TEST_F(SingleInstanceTest, AfterTheFirstEndsTheNextStartIsFirst) {
     {
         SingleInstance first(Path);

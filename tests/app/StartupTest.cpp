@@ -1,13 +1,13 @@
 // The program's start-up and shut-down, driven without its event loop.
 #include "app/FormMain.h"
 #include "app/ZabroApplication.h"
+#include "desktop/memory/MemoryHotKeyRegistrar.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
-#include "platform/memory/MemoryHotKeyRegistrar.h"
 #include "ui/ErrorBox.h"
 
 #include <gtest/gtest.h>

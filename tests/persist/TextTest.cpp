@@ -1,6 +1,4 @@
-#include <QComboBox>
 #include <QImage>
-#include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -12,6 +10,7 @@
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
 #include "ui/ImageLists.h"
+#include "ui/ReferenceWidgets.h"
 
 TEST(TextTest, OrderIsCaseBlindAndFoldsUmlauts) {
     std::vector<std::string> texts = {"Zebra", Cp("ähnlich"), "Affe", "abc"};
@@ -83,57 +82,32 @@ protected:
 
 TEST_F(ReferenceTest, FillsInTextOrderAndMapsRowsBackToEntries) {
     QListWidget box;
-    references.FillListBox(&box);
+    FillListBox(references, &box);
     EXPECT_EQ(Rows(box), (QStringList{"A", "b", "c"}));
+    EXPECT_EQ(box.currentRow(), -1);
     EXPECT_EQ(references.ObjectAt(0), entries.GetByID(1));
-    EXPECT_EQ(references.GetSelectedID(&box), -1);
-    references.SelectByID(&box, 2);
-    EXPECT_EQ(box.currentRow(), 2);
-    EXPECT_EQ(references.GetSelectedID(&box), 2);
-    references.SelectByID(&box, 42);
-    EXPECT_EQ(references.GetSelectedID(&box), -1);
-    QLabel other;
-    EXPECT_EQ(references.GetSelectedID(&other), -1);
+    EXPECT_EQ(references.IndexOfID(2), 2);
+    EXPECT_EQ(references.IndexOfID(42), -1);
     EXPECT_THROW(references.ObjectAt(3), EListError);
-
-    QComboBox combo;
-    references.FillComboBox(&combo);
-    references.SelectByID(&combo, 0);
-    EXPECT_EQ(combo.currentText(), "b");
-    EXPECT_EQ(references.GetSelectedID(&combo), 0);
 }
 
 TEST_F(ReferenceTest, RefillKeepsTheSelectedRowNumberNotTheEntry) {
     QListWidget box;
-    references.FillListBox(&box);
+    FillListBox(references, &box);
     box.setCurrentRow(2);
     entries.FreeByID(2);
     entries.Add(Named(-1, "0first"));
     references.ReCreateFromList(entries);
-    references.FillListBox(&box);
+    FillListBox(references, &box);
     EXPECT_EQ(Rows(box), (QStringList{"0first", "A", "b"}));
     EXPECT_EQ(box.currentRow(), 2);
-    EXPECT_EQ(references.GetSelectedID(&box), 0) << "row 3 is now b";
+    EXPECT_EQ(references.ObjectAt(box.currentRow())->ID, 0) << "row 3 is now b";
 
     entries.FreeByID(0);
     references.ReCreateFromList(entries);
-    references.FillListBox(&box);
-    EXPECT_EQ(references.GetSelectedID(&box), -1) << "fewer rows than the remembered one: none selected";
-}
-
-TEST_F(ReferenceTest, MultipleSelectionByIdentifierLists) {
-    QListWidget box;
-    box.setSelectionMode(QAbstractItemView::MultiSelection);
-    references.FillListBox(&box);
-    TObjectList wanted;
-    for (int32_t id : {2, 7, 1}) wanted.Add(std::make_unique<TID>(id));
-    references.SelectByIDList(&box, wanted);
-    TObjectList got;
-    got.Add(std::make_unique<TID>(99));
-    references.GetSelectedIDs(&box, got);
-    ASSERT_EQ(got.Count(), 2);
-    EXPECT_EQ(got.AtAs<TID>(0)->ID, 1) << "rows from first to last: A then c";
-    EXPECT_EQ(got.AtAs<TID>(1)->ID, 2);
+    FillListBox(references, &box);
+    EXPECT_EQ(box.currentRow(), -1) << "fewer rows than the remembered one: none selected";
+    EXPECT_TRUE(box.selectedItems().isEmpty());
 }
 
 TEST_F(PersistTest, BitmappedEntryStoresNamesAndLoadsPictures) {
@@ -157,16 +131,16 @@ TEST_F(PersistTest, BitmappedEntryStoresNamesAndLoadsPictures) {
 
     auto reader = ReadStream(Written(writer));
     auto loaded = reader.ReadObjectAs<TBitmappedListEntry>();
-    EXPECT_EQ(loaded->Bitmap().size(), QSize(32, 32));
-    EXPECT_EQ(loaded->SmallBitmap().size(), QSize(16, 16));
-    EXPECT_EQ(loaded->SmallBitmap().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(BitmapOf(*loaded).size(), QSize(32, 32));
+    EXPECT_EQ(SmallBitmapOf(*loaded).size(), QSize(16, 16));
+    EXPECT_EQ(SmallBitmapOf(*loaded).pixelColor(8, 8), QColor(Qt::red));
 
     QListWidget view;
-    QListWidgetItem* item = loaded->AddToListView(&view);
+    QListWidgetItem* item = AddToListView(*loaded, &view);
     EXPECT_EQ(item->data(ImageIndexRole).toInt(), 0);
     EXPECT_EQ(LargeImagesOf(&view).At(0).size(), QSize(32, 32));
     QTreeWidget tree;
-    QTreeWidgetItem* node = loaded->AddToTreeView(&tree, nullptr);
+    QTreeWidgetItem* node = AddToTreeView(*loaded, &tree, nullptr);
     EXPECT_EQ(node->text(0), "n");
     EXPECT_EQ(ImagesOf(&tree).Count(), 1);
 }
@@ -175,7 +149,7 @@ TEST_F(PersistTest, BitmappedEntryPictureErrors) {
     TBitmappedListEntry missing;
     missing.BitmapFile = "/nonexistent/picture.bmp";
     EXPECT_NO_THROW(missing.LoadBitmap());
-    EXPECT_TRUE(missing.Bitmap().isNull());
+    EXPECT_TRUE(BitmapOf(missing).isNull());
 
     QTemporaryDir dir;
     const QString junk = dir.filePath("junk.bmp");

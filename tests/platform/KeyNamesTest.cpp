@@ -1,9 +1,5 @@
 #include "platform/KeyNames.h"
 
-#include "platform/Cp1252.h"
-#include "platform/x11/X11Keymap.h"
-
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,17 +15,6 @@ TEST(KeyNamesTest, WithoutDisplayTheUsLayoutNamesTheKeys) {
 TEST(KeyNamesTest, KeysWithoutCharacterGetLongerNames) {
     for (unsigned vk : {0x6Au, 0x6Bu, 0x6Eu, 0x13u, 0x14u, 0x90u, 0x91u, 0x10u, 0x0Du, 0x08u})
         EXPECT_GT(KeyboardLayoutKeyName(vk).size(), 1u) << std::hex << vk;
-}
-
-TEST(KeyNamesTest, KeysymCharactersAreUpperCasedInCp1252) {
-    const std::pair<uint32_t, const char*> rows[] = {
-        {XK_adiaeresis, "Ä"}, {XK_ssharp, "ß"},           {XK_ydiaeresis, "Ÿ"},
-        {XK_EuroSign, "€"},   {0x01b9 /* scaron */, "Š"}, {0x1000101 /* ā, Unicode keysym */, ""},
-        {XK_a, "A"},
-    };
-    for (const auto& [keysym, name] : rows) EXPECT_EQ(KeysymName(keysym), Cp(name)) << std::hex << keysym;
-    EXPECT_GT(KeysymName(XK_dead_acute).size(), 1u);
-    EXPECT_EQ(KeysymName(0), "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A pressed combination reaching the hotkey catalogue: the hotkey's commands start in the
 // order of their identifiers, a failing one skipped, each with its window mode's show code.
+#include "desktop/win32/Win32HotKeyRegistrar.h"
 #include "hotkeys/HotKeys.h"
 #include "platform/WinExec.h"
-#include "platform/win32/Win32HotKeyRegistrar.h"
 #include "tests/support/HotKeyBuilders.h"
 
 #include "WinTestSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/Win32HotKeyRegistrar.h"
+#include "desktop/win32/Win32HotKeyRegistrar.h"
 
 #include "WinTestSupport.h"
 

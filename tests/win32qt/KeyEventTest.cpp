@@ -1,4 +1,4 @@
-#include "platform/KeyCodes.h"
+#include "desktop/KeyCodes.h"
 
 #include <gtest/gtest.h>
 #include <QKeyEvent>

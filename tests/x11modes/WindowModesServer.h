@@ -1,7 +1,7 @@
 #pragma once
 // A private Xvfb, optionally with the openbox window manager, and a client that reads back
 // what the window manager made of a window. Every process is stopped by its pid.
-#include "tests/platform/X11TestServer.h"
+#include "tests/desktop/X11TestServer.h"
 
 #include <xcb/xcb.h>
 

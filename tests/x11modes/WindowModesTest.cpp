@@ -1,4 +1,4 @@
-#include "platform/x11/WindowModes.h"
+#include "desktop/x11/WindowModes.h"
 
 #include "WindowModesServer.h"
 #include "platform/WinExec.h"

@@ -1,0 +1,65 @@
+#pragma once
+// System-wide hotkeys on sway (and other i3-compatible IPC) through its IPC socket
+// ($SWAYSOCK): each hotkey is a `bindsym --no-repeat COMBINATION nop zabro-hotkey ID` binding
+// made at run time, whose presses arrive as the IPC's binding events, so no process starts
+// per press. sway replaces a binding silently and cannot list its bindings, so combinations
+// the user's configuration binds (its include lines followed) count as held by the desktop,
+// and the combinations Zabro bound are remembered in a file of the user's runtime folder: the
+// next start removes what a killed run left. A reload drops run-time bindings: they are made
+// again.
+#include "desktop/sway/SwayConfig.h"
+#include "desktop/HotKeyRegistrar.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class QSocketNotifier;
+class QByteArray;
+
+class SwayHotKeyRegistrar : public HotKeyRegistrar {
+public:
+    // socketPath: sway's IPC socket; empty: $SWAYSOCK. stateFile: where Zabro's bindings are
+    // remembered; empty: the user's runtime folder, named after the socket.
+    explicit SwayHotKeyRegistrar(std::string socketPath = {}, std::string stateFile = {});
+    ~SwayHotKeyRegistrar() override;
+    SwayHotKeyRegistrar(const SwayHotKeyRegistrar&) = delete;
+    SwayHotKeyRegistrar& operator=(const SwayHotKeyRegistrar&) = delete;
+
+    // True when sway answered and the event subscription stands.
+    bool Connected() const { return EventFd >= 0; }
+
+    bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
+    bool UnregisterHotKey(int id) override;
+    RegistrationFailure LastFailure() const override { return Failure; }
+
+    // Removes every binding of Zabro's (the destructor does it too).
+    void ReleaseAll();
+
+private:
+    struct Binding {
+        std::string Bindsym;
+        SwayCombination Combination;
+    };
+
+    std::optional<std::string> Request(uint32_t type, const std::string& payload, int timeoutMs = 2000);
+    bool RunCommand(const std::string& command, std::string* error = nullptr);
+    void ReadUserBindings();
+    void RemoveLeftovers();
+    void SaveState() const;
+    void ReadEvents();
+    void HandleEvent(uint32_t type, const QByteArray& payload);
+    void BindAgain();
+
+    std::string SocketPath;
+    std::string StateFile;
+    int CommandFd = -1;
+    int EventFd = -1;
+    std::unique_ptr<QSocketNotifier> EventNotifier;
+    std::string EventBuffer;
+    std::set<SwayCombination> UserBindings;
+    std::map<int, Binding> Bindings;  // identifier → its binding
+    RegistrationFailure Failure = RegistrationFailure::TakenElsewhere;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// System-wide hotkeys on X11: passive key grabs on the root window through a connection of
+// its own, read by a socket notifier (so presses arrive in every event loop of the GUI thread,
+// nested ones included, and no X error of ours reaches Qt's connection or ends the program).
+// A key stands for the virtual key of its first layout group's keysym, so a hotkey works in
+// every group; Super is the modifier the modifier map binds the Super keys to.
+#include "desktop/HotKeyRegistrar.h"
+
+#include <xcb/xcb.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class QObject;
+class QSocketNotifier;
+class X11Keymap;
+
+class X11HotKeyRegistrar : public HotKeyRegistrar {
+public:
+    // displayName: as for xcb_connect; nullptr uses $DISPLAY.
+    explicit X11HotKeyRegistrar(const char* displayName = nullptr);
+    ~X11HotKeyRegistrar() override;
+    X11HotKeyRegistrar(const X11HotKeyRegistrar&) = delete;
+    X11HotKeyRegistrar& operator=(const X11HotKeyRegistrar&) = delete;
+
+    bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
+    bool UnregisterHotKey(int id) override;
+    RegistrationFailure LastFailure() const override { return LastFailureReason; }
+
+    // False when no X server could be reached (every registration then fails).
+    bool Connected() const;
+    // Handles the events already received; the socket notifier calls it.
+    void ProcessEvents();
+    // A key press that reached one of the program's own popup menus, which hold the whole
+    // keyboard while open, so no grab fires: dispatched like a grabbed press. True when taken.
+    bool HandleOwnKeyPress(xcb_keycode_t keycode, uint16_t state, bool autoRepeat);
+
+private:
+    using Grab = std::pair<xcb_keycode_t, uint16_t>;  // keycode, exact modifier state
+    struct Entry {
+        unsigned Modifiers = 0;
+        unsigned Key = 0;
+        uint16_t ModMask = 0;  // X modifier bits of Shift/Ctrl/Alt/Super
+        std::vector<xcb_keycode_t> Keycodes;
+        std::vector<Grab> Grabs;  // held now; empty when the mapping left none to grab
+    };
+
+    std::vector<Grab> GrabsFor(const Entry& entry) const;
+    void ComputeKeys(Entry& entry) const;
+    bool ConflictsWithOthers(int id, const Entry& entry) const;
+    bool GrabAll(Entry& entry);
+    void UngrabAll(Entry& entry);
+    void HandleEvent(const xcb_generic_event_t* event);
+    void HandleKeyPress(const xcb_key_press_event_t* event);
+    void Released(xcb_keycode_t keycode);
+    const int* Match(xcb_keycode_t keycode, uint16_t state) const;
+    void Remap();
+    void ScheduleQueuedEvents();
+    void SetUpXkb();
+    void SetUpRawKeyReleases();
+
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = 0;
+    std::unique_ptr<X11Keymap> Keymap;
+    uint16_t LockMasks[3] = {};  // CapsLock, NumLock, ScrollLock
+    std::map<int, Entry> Entries;
+    // Keys of taken presses, until their release: a press of a key held here is its auto-repeat.
+    std::set<xcb_keycode_t> Held;
+    uint8_t XinputOpcode = 0;  // 0: no raw key events, so releases are unknown and every press counts
+    uint8_t XkbEvent = 0;      // the first event code of XKB; 0 without it
+    bool DrainScheduled = false;
+    RegistrationFailure LastFailureReason = RegistrationFailure::TakenElsewhere;
+    std::unique_ptr<QObject> Context;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    std::unique_ptr<QObject> PopupFilter;
+};

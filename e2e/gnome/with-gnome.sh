@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs a command in a private headless GNOME session: a session bus that starts only dconf,
+# a stand-in system bus, gnome-shell on a virtual monitor without X11, and the settings
+# daemon's media-keys part (custom keybindings), with private XDG_RUNTIME_DIR, HOME and
+# settings. The user's own custom keybindings are set before the daemon starts: Ctrl+Alt+U
+# writes "user", Super+F2 "user-f2" to $WITH_GNOME_USER_RAN. Everything is stopped by its
+# process id. Usage: e2e/gnome/with-gnome.sh command [args...]; its exit status is passed on.
+set -u
+. "$(dirname "$0")/../runner.sh" with-gnome "$@"
+
+die() {
+  echo "with-gnome: $*" >&2
+  local log
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log"):" >&2; tail -n 20 "$log" >&2; }
+  done
+  exit 1
+}
+command -v gnome-shell >/dev/null || die "no gnome-shell"
+[ -x /usr/libexec/gsd-media-keys ] || die "no gsd-media-keys"
+dconf_service=$(ls /usr/share/dbus-1/services/ca.desrt.dconf.service 2>/dev/null) || die "no dconf service"
+
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$work/services"
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome GSETTINGS_BACKEND=dconf
+export WITH_GNOME_USER_RAN="$work/user-ran"
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+cp "$dconf_service" "$work/services/"
+
+bus() {  # type, socket, service folder (none for the system bus)
+  cat <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$1</type>
+  <listen>unix:path=$2</listen>
+  ${3:+<servicedir>$3</servicedir>}
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+}
+bus session "$XDG_RUNTIME_DIR/bus" "$work/services" >"$work/session.conf"
+bus system "$work/system-bus" >"$work/system.conf"
+for kind in session system; do
+  dbus-daemon --config-file="$work/$kind.conf" --nofork --nopidfile >"$work/$kind-bus.log" 2>&1 &
+  pids+=($!)
+done
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus"
+for _ in $(seq 1 200); do
+  [ -S "$XDG_RUNTIME_DIR/bus" ] && [ -S "$work/system-bus" ] && break
+  sleep 0.025
+done
+[ -S "$XDG_RUNTIME_DIR/bus" ] || die "the buses did not start"
+
+wait_name() {
+  gdbus wait --session --timeout 20 "$1" 2>/dev/null || die "$1 did not appear on the bus"
+}
+
+# The user's own custom keybindings, as GNOME's Settings writes them.
+custom=org.gnome.settings-daemon.plugins.media-keys.custom-keybinding
+base=/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings
+user_binding() {  # entry, name, binding, word
+  gsettings set "$custom:$base/$1/" name "$2"
+  gsettings set "$custom:$base/$1/" command "sh -c 'echo $4 >> $WITH_GNOME_USER_RAN'"
+  gsettings set "$custom:$base/$1/" binding "$3"
+}
+user_binding custom0 "Mine" "<Control><Alt>u" user
+user_binding custom1 "Also mine" "<Super>F2" user-f2
+gsettings set org.gnome.settings-daemon.plugins.media-keys custom-keybindings "['$base/custom0/', '$base/custom1/']" ||
+  die "cannot write the settings"
+
+gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display wayland-zabro \
+  >"$work/gnome-shell.log" 2>&1 &
+pids+=($!)
+wait_name org.gnome.Shell
+wait_name org.gnome.Mutter.RemoteDesktop
+export WAYLAND_DISPLAY=wayland-zabro
+[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || die "gnome-shell has no Wayland socket"
+
+/usr/libexec/gsd-media-keys >"$work/gsd-media-keys.log" 2>&1 &
+pids+=($!)
+wait_name org.gnome.SettingsDaemon.MediaKeys
+"$@"
