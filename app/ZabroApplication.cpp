@@ -10,6 +10,7 @@
 #include "app/FormMain.h"
 #include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
+#include "desktop/EndWatch.h"
 #include "desktop/WindowModes.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
@@ -94,11 +95,14 @@ int ZabroApplication::Exec() {
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
+    // Windows' own ways: the session's end, a console's events, WM_CLOSE from another program.
+    const std::unique_ptr<EndWatch> endFromOutside = WatchEndFromOutside([this] { FormMain->EndWithoutQuestions(); });
     // At logout the session manager asks first; a Cancel there asks it to stop the logout.
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
         [this](QSessionManager& manager) {
-            if (!FormMain->CommitSessionData(manager.allowsInteraction())) manager.cancel();
+            const bool mayAsk = SessionAllowsQuestions() && manager.allowsInteraction();
+            if (!FormMain->CommitSessionData(mayAsk)) manager.cancel();
             manager.release();
         },
         Qt::DirectConnection);
