@@ -2,6 +2,11 @@
 //   zabro-wine-probe close TITLE    posts WM_CLOSE to every top-level window of the process
 //                                   whose window has that title, as "taskkill /pid" does
 //   zabro-wine-probe pid TITLE      prints that process's id
+//   zabro-wine-probe endsession TITLE [critical]
+//                                   ends that process's session as Windows does: asks each of
+//                                   its windows WM_QUERYENDSESSION (waits 5 s at most), then
+//                                   WM_ENDSESSION, and terminates it; prints "cancelled" (and
+//                                   ends nothing), "timeout" or "ended"
 //   zabro-wine-probe peinfo FILE    prints the PE subsystem, the number of icons and the
 //                                   version strings of a program, one "name=value" a line
 // Exit status 1 when no such window or file exists.
@@ -10,6 +15,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,13 +43,50 @@ DWORD ProcessOfWindow(const char* title) {
 BOOL CALLBACK PostClose(HWND window, LPARAM pid) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == static_cast<DWORD>(pid)) {
-        wchar_t name[256] = L"";
-        GetClassNameW(window, name, 256);
-        std::fprintf(stderr, "close %s visible=%d\n", Utf8(name).c_str(), IsWindowVisible(window) ? 1 : 0);
-        PostMessageW(window, WM_CLOSE, 0, 0);
-    }
+    if (owner == static_cast<DWORD>(pid)) PostMessageW(window, WM_CLOSE, 0, 0);
     return TRUE;
+}
+
+struct Session {
+    DWORD Pid;
+    std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM session) {
+    auto& s = *reinterpret_cast<Session*>(session);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == s.Pid) s.Windows.push_back(window);
+    return TRUE;
+}
+
+int EndSession(DWORD pid, bool critical) {
+    Session session{pid, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&session));
+    const LPARAM flags = critical ? ENDSESSION_CRITICAL : 0;
+    bool cancelled = false;
+    for (HWND window : session.Windows) {
+        DWORD_PTR answer = TRUE;
+        if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, flags, SMTO_NORMAL, 5000, &answer)) {
+            if (GetLastError() != ERROR_TIMEOUT && GetLastError() != 0) continue;  // gone meanwhile
+            // Windows ends a program that does not answer in time.
+            std::puts("timeout");
+            HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+            if (process) TerminateProcess(process, 1), CloseHandle(process);
+            return 0;
+        }
+        if (!answer) cancelled = true;
+    }
+    for (HWND window : session.Windows)
+        SendMessageTimeoutW(window, WM_ENDSESSION, !cancelled, flags, SMTO_NORMAL, 5000, nullptr);
+    if (cancelled) {
+        std::puts("cancelled");
+        return 0;
+    }
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    if (process) TerminateProcess(process, 0), CloseHandle(process);
+    std::puts("ended");
+    return 0;
 }
 
 int PeInfo(const char* file) {
@@ -77,8 +120,8 @@ int PeInfo(const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: zabro-wine-probe close|pid TITLE | peinfo FILE\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: zabro-wine-probe close|pid|endsession TITLE | peinfo FILE\n", stderr);
         return 2;
     }
     const std::string command = argv[1];
@@ -87,5 +130,6 @@ int main(int argc, char** argv) {
     if (pid == 0) return 1;
     if (command == "pid") std::printf("%lu\n", pid);
     if (command == "close") EnumWindows(PostClose, static_cast<LPARAM>(pid));
+    if (command == "endsession") return EndSession(pid, argc > 3 && std::string(argv[3]) == "critical");
     return 0;
 }
