@@ -114,6 +114,7 @@ private:
     void AddMenuItem(const Entry& entry);
     void RemoveMenuItem(const THotZabro& hotkey);
     void MenuRowsChanged();
+    void HandOverFreed();
 
     HotKeyRegistrar& Registrar;
     QMenu& Menu;
@@ -127,6 +128,8 @@ private:
     std::unordered_map<uint16_t, const THotZabro*> AtomHolders;
     // A holder let its combination go: the hotkeys waiting for one look at the next pass.
     bool ReleasedSincePass = false;
+    // Combinations let go by the operation under way, for HandOverFreed.
+    std::vector<uint32_t> Freed;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
     enum class CaptureState : uint8_t { None, Blocked, Suspended };

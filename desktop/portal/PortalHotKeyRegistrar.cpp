@@ -1,4 +1,5 @@
 #include "desktop/portal/PortalHotKeyRegistrar.h"
+#include "platform/Log.h"
 
 #include "desktop/portal/PortalTriggers.h"
 
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -189,8 +189,8 @@ struct PortalHotKeyRegistrar::State {
                                        [&] { return Listener->Answers[path].Done; });
             if (Listener->Answers[path].Done) result = Listener->Answers[path];
         } else {
-            std::fprintf(stderr, "Zabro: the desktop portal refused %s: %s\n", qPrintable(method),
-                         qPrintable(reply.errorMessage()));
+            LogLine(
+                {"Zabro: the desktop portal refused ", method.toStdString(), ": ", reply.errorMessage().toStdString()});
         }
         listen(path, false);
         std::lock_guard lock(Listener->Mutex);
@@ -271,7 +271,7 @@ struct PortalHotKeyRegistrar::State {
                             {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
         const auto answer = Request(QStringLiteral("CreateSession"), {}, options);
         if (!answer || answer->Code != 0 || answer->SessionHandle.isEmpty()) {
-            std::fputs("Zabro: the desktop portal gave no shortcut session\n", stderr);
+            LogLine("Zabro: the desktop portal gave no shortcut session");
             return false;
         }
         SessionPath = answer->SessionHandle;
@@ -424,7 +424,7 @@ PortalHotKeyRegistrar::PortalHotKeyRegistrar(const std::string& sessionToken) : 
                            SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap))))
             s.PortalThere = false;
     });
-    if (!s.PortalThere) std::fputs("Zabro: cannot listen to the desktop portal's shortcuts\n", stderr);
+    if (!s.PortalThere) LogLine("Zabro: cannot listen to the desktop portal's shortcuts");
 }
 
 PortalHotKeyRegistrar::~PortalHotKeyRegistrar() {

@@ -1,4 +1,5 @@
 #include "platform/win32/Win32Calls.h"
+#include "platform/Log.h"
 
 #include "platform/Cp1252.h"
 
@@ -10,7 +11,6 @@
 // After windows.h, whose declarations it needs.
 #include <shellapi.h>
 
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <exception>
@@ -35,9 +35,9 @@ LRESULT CALLBACK HotKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         try {
             if (target) target->Handler(target->Context, static_cast<int>(wParam));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Zabro: a hotkey press failed: %s\n", e.what());
+            LogLine({"Zabro: a hotkey press failed: ", e.what()});
         } catch (...) {
-            std::fputs("Zabro: a hotkey press failed\n", stderr);
+            LogLine("Zabro: a hotkey press failed");
         }
         return 0;
     }

@@ -45,3 +45,6 @@ bool CreatePrivateDirectory(const std::string& directory) {
     const std::wstring name = win32::WideFromUtf8(directory);
     return !name.empty() && (CreateDirectoryW(name.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
 }
+
+// The program's folder is the portable copy, with its hotkeys beside zabro.exe.
+bool DefaultFileBesideAnyProgram() { return true; }
