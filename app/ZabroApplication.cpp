@@ -163,6 +163,8 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
+    // The options answer on standard output, which a Windows program has only from its console.
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) ConnectStandardStreams();
     // A client of the running Zabro: decided before any GUI is made.
     if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;

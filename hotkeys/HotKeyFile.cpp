@@ -230,7 +230,7 @@ std::string CommandLineFileName(const std::string& argument, const std::string& 
 std::string CommandLineFileName(const std::string& argument) {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
-    return CommandLineFileName(argument, error ? std::string() : here.string());
+    return CommandLineFileName(argument, error ? std::string() : NativeName(here));
 }
 
 void LoadCommandLineFile(const std::string& firstArgument) {

@@ -42,3 +42,5 @@ std::string ProgramsDirectory() { return "/usr/bin"; }
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
+
+void ConnectStandardStreams() {}

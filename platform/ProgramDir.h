@@ -22,3 +22,8 @@ std::string ProgramsDirectory();
 // The program's arguments after its name, as native strings (UTF-8): on Windows from the wide
 // command line, since argv holds only what the ANSI code page can.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Standard output and error for the answer to an option: a Windows GUI program started from a
+// console has none of its own, so it writes to that console (where they were redirected, to
+// the file or pipe). Nothing to do on POSIX.
+void ConnectStandardStreams();

@@ -23,6 +23,11 @@
 
 namespace {
 
+#ifdef _WIN32
+#define ExampleCommandLine "notepad"
+#else
+#define ExampleCommandLine "gedit"
+#endif
 const char* const HelpText =
     "Usage: zabro-file dump FILE\n"
     "       zabro-file build JSON OUT\n"
@@ -38,7 +43,7 @@ const char* const HelpText =
     "  {\"minimizeAtStartup\": false, \"lastId\": 0,\n"
     "   \"hotkeys\": [{\"id\": 0, \"name\": \"Editor\", \"shortcut\": 49221, \"shortcutText\": \"Strg+Alt+E\",\n"
     "                \"lastId\": 0, \"commands\": [{\"id\": 0, \"name\": \"edit\",\n"
-    "                                            \"commandLine\": \"gedit\", \"execMode\": 0}]}]}\n"
+    "                                            \"commandLine\": \"" ExampleCommandLine "\", \"execMode\": 0}]}]}\n"
     "\n"
     "shortcut: the virtual-key code in the low byte, 0x1000 Super (the Windows key), 0x2000 Shift,\n"
     "          0x4000 Ctrl, 0x8000 Alt.\n"

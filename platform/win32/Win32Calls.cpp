@@ -230,6 +230,18 @@ bool FileExists(const std::string& utf8) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void ConnectStandardStreams() {
+    const auto usable = [](DWORD which) {
+        HANDLE handle = GetStdHandle(which);
+        return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+    };
+    const bool out = usable(STD_OUTPUT_HANDLE), err = usable(STD_ERROR_HANDLE);
+    if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    // The C runtime's streams were set up without a console; they are bound to it anew.
+    if (!out) (void)std::freopen("CONOUT$", "w", stdout);
+    if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
 std::string ModuleFileName() {
     std::vector<wchar_t> buffer(MAX_PATH);
     // A longer path than the buffer fills it completely; try again with more room.

@@ -52,6 +52,9 @@ bool FileExists(const std::string& utf8);
 // What the installer leaves beside an installed zabro.exe.
 constexpr const char* UninstallerName = "uninstall.exe";
 
+// Where this process has no usable standard output or error, those of its parent's console.
+void ConnectStandardStreams();
+
 // The full path of the running program (UTF-8).
 std::string ModuleFileName();
 

@@ -59,3 +59,5 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     if (!arguments.empty()) arguments.erase(arguments.begin());
     return arguments;
 }
+
+void ConnectStandardStreams() { win32::ConnectStandardStreams(); }
