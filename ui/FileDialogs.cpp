@@ -100,7 +100,7 @@ std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
     if (dialog) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty())
-            chosen = QDir::toNativeSeparators(files.first()).toStdString();
+            chosen = QDir::toNativeSeparators(QDir::cleanPath(files.first())).toStdString();
         delete dialog;
     }
     if (previous) previous->activateWindow();
