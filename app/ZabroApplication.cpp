@@ -23,6 +23,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -57,6 +58,7 @@ ZabroApplication::~ZabroApplication() { Shutdown(); }
 
 bool ZabroApplication::Start(const std::string& firstArgument) {
     std::string loading;  // the hotkey file being read, for the error box
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
     try {
         for (const Library& library : Libraries) {
             if (library.Initialize == HotKeysInitialize) loading = DefaultHotKeyFileName();
@@ -71,7 +73,7 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
-        FormMain->RestoreUnsavedChanges();
+        FormMain->RestoreUnsavedChanges([this] { return SignalReceived; });
         return true;
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
@@ -94,7 +96,8 @@ int ZabroApplication::Exec() {
     // no window is visible, and closing a message box there must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
+    Running = true;
     // Windows' own ways: the session's end, a console's events, WM_CLOSE from another program.
     const std::unique_ptr<EndWatch> endFromOutside = WatchEndFromOutside([this] { FormMain->EndWithoutQuestions(); });
     // At logout the session manager asks first; a Cancel there asks it to stop the logout.
@@ -107,7 +110,25 @@ int ZabroApplication::Exec() {
         },
         Qt::DirectConnection);
     FormMain->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    Running = false;
+    return status;
+}
+
+void ZabroApplication::EndBySignal() {
+    SignalReceived = true;
+    if (Running && FormMain) {
+        FormMain->EndWithoutQuestions();
+        return;
+    }
+    // A question of the start is open (the restore question, a load error): it goes without an
+    // answer, and Start's caller ends the program.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void ZabroApplication::OtherStart(const std::string& file) {
@@ -155,6 +176,7 @@ void ZabroApplication::OpenPendingFiles() {
 }
 
 void ZabroApplication::Shutdown() {
+    EndingSignals.reset();
     PendingTimer.reset();
     PendingFiles.clear();
     FormInfo.reset();
@@ -165,9 +187,17 @@ void ZabroApplication::Shutdown() {
 int RunZabro(int argc, char** argv) {
     // The options answer on standard output, which a Windows program has only from its console.
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) ConnectStandardStreams();
+    // File names and hotkey names are UTF-8 on every platform: on Windows the words of the
+    // wide command line, which argv holds only as far as the ANSI code page can.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char*> words{argv[0]};
+    for (const std::string& argument : arguments) words.push_back(const_cast<char*>(argument.c_str()));
+    words.push_back(nullptr);
+    const int wordCount = static_cast<int>(words.size() - 1);
     // A client of the running Zabro: decided before any GUI is made.
-    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
-    if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
+    if (IsActivateRequest(wordCount, words.data())) return RunActivate(wordCount, words.data(), std::cerr);
+    const CommandLineRequest request = ParseCommandLine(wordCount, words.data(), std::cout, std::cerr);
+    if (!request.Run) return request.ExitStatus;
     IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     InstallQtMessageBox();
@@ -175,15 +205,16 @@ int RunZabro(int argc, char** argv) {
     InstallWindowModes();
     // One Zabro per user and display: a later start hands its file (made absolute here, where
     // its relative name means something) to the running one and ends.
-    const QString socketPath = SingleInstance::DefaultSocketPath();
+    std::string noPrivateFolder;
+    const QString socketPath = SingleInstance::DefaultSocketPath(&noPrivateFolder);
+    // Never a lock or socket where another user could take it over: without a private folder
+    // this start runs on its own.
+    if (!noPrivateFolder.empty()) LogLine({"Zabro: ", noPrivateFolder, "; running without the single instance."});
     SingleInstance instance(socketPath);
-    // File names are UTF-8 on every platform (on Windows from the wide command line).
-    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
-    const std::string firstArgument = arguments.empty() ? std::string() : arguments.front();
     std::string forwarded;
-    if (!firstArgument.empty())
+    if (!request.File.empty())
         forwarded = QDir::toNativeSeparators(
-                        QFileInfo(QString::fromStdString(CommandLineFileName(firstArgument))).absoluteFilePath())
+                        QFileInfo(QString::fromStdString(CommandLineFileName(request.File))).absoluteFilePath())
                         .toStdString();
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
@@ -198,6 +229,8 @@ int RunZabro(int argc, char** argv) {
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
     instance.OnActivate = [&zabro](const std::string& nameOrId) { return zabro.Activate(nameOrId); };
-    if (!zabro.Start(firstArgument)) return 1;
+    // Ended by a signal during the start: in order, as at any other moment.
+    if (!zabro.Start(request.File)) return zabro.EndedBySignal() ? 0 : 1;
+    if (zabro.EndedBySignal()) return 0;
     return zabro.Exec();
 }

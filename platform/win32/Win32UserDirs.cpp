@@ -48,3 +48,42 @@ bool CreatePrivateDirectory(const std::string& directory) {
 
 // The program's folder is the portable copy, with its hotkeys beside zabro.exe.
 bool DefaultFileBesideAnyProgram() { return true; }
+
+std::string UserStateDirectory() {
+    std::string base = win32::EnvironmentVariable(L"LOCALAPPDATA");
+    if (base.empty()) return std::string();
+    while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    if (base.back() != '\\' && base.back() != '/') base += '\\';
+    return base + "zabro";
+}
+
+// A folder in the user's profile inherits the profile's access list, which is the user's own;
+// a reparse point (a link) is never taken for the folder.
+bool MakePrivateDirectory(const std::string& directory) {
+    std::wstring target = win32::WideFromUtf8(directory);
+    while (target.size() > 3 && (target.back() == L'\\' || target.back() == L'/')) target.pop_back();
+    if (target.empty()) return false;
+    for (std::wstring::size_type sep = target.find_first_of(L"\\/", 3); sep != std::wstring::npos;
+         sep = target.find_first_of(L"\\/", sep + 1)) {
+        const std::wstring level = target.substr(0, sep);
+        if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    if (!CreateDirectoryW(target.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The lock beside the user's state; the socket is a named pipe that Qt restricts to the user.
+std::string PrivateRuntimeDirectory(std::string& problem) {
+    problem.clear();
+    const std::string state = UserStateDirectory();
+    if (state.empty() || !MakePrivateDirectory(state)) {
+        problem = "no private folder for the lock file";
+        return std::string();
+    }
+    return state;
+}
+
+// Nobody else writes in the user's profile.
+bool RemoveForeignEntry(const std::string&) { return true; }
