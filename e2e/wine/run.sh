@@ -65,6 +65,8 @@ echo "wine-e2e: fresh prefix in $(( $(date +%s) - started )) s"
 cp -r "$folder" "$work/zabro"
 cp "$windows_build/zabro-wine-holdkey.exe" "$windows_build/zabro-wine-probe.exe" "$work/zabro/"
 export ZABRO_WIN_DIR=$work/zabro
+# The installer beside the folder, as make windows makes it.
+export ZABRO_WIN_SETUP=$folder-setup.exe
 export ZABRO=$linux_build/app/zabro ZABRO_FILE_TOOL=$linux_build/tools/zabro-file \
        ZABRO_E2E_TOOL=$linux_build/e2e/zabro-e2e ZABRO_E2E_ARTEFACTS=$windows_build/e2e/artefacts
 
