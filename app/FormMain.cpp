@@ -362,7 +362,8 @@ TFormMain::SaveAnswer TFormMain::AskSaveChanges() {
 }
 
 void TFormMain::ShowCurrentFileName() {
-    const std::string::size_type slash = HotKeyFileName.find_last_of('/');
+    // The part after the last separator of the platform (a backslash and ":" too on Windows).
+    const std::string::size_type slash = HotKeyFileName.find_last_of(PathSeparators());
     const std::string name = slash == std::string::npos ? HotKeyFileName : HotKeyFileName.substr(slash + 1);
     // A long name loses its middle, where names differ least; the tooltip has the whole path.
     const QString shown = QString::fromUtf8(name).left(255);

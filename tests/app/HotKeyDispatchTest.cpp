@@ -223,3 +223,28 @@ TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifie
 }
 
 }  // namespace
+
+// A desktop that answers later (the portal on KDE) takes the registration first and refuses it
+// afterwards: the row then says why, the hotkey holds nothing, and a later pass asks again.
+TEST_F(HotKeyDispatchTest, ARefusalThatComesLaterMarksTheHotKeyAndALaterPassAsksAgain) {
+    THotZabro& refused = AddHotKey("Refused", CtrlAltA);
+    THotZabro& kept = AddHotKey("Kept", CtrlAltB);
+    TIDList& list = *HotKeyFile->HotKeyList;
+    std::vector<std::string> changed;
+    Dispatch.FailureChanged = [&](const THotZabro& hotkey) { changed.push_back(hotkey.Name); };
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(refused), Failure::None);
+
+    Registrar.UnregisterHotKey(refused.Atom);
+    ASSERT_TRUE(Registrar.RegistrationFailed);
+    Registrar.RegistrationFailed(refused.Atom, RegistrationFailure::TakenElsewhere);
+    Registrar.RegistrationFailed(kept.Atom + 1000, RegistrationFailure::TakenElsewhere);  // no hotkey of ours
+    EXPECT_EQ(Dispatch.FailureOf(refused), Failure::TakenElsewhere);
+    EXPECT_EQ(Dispatch.FailureOf(kept), Failure::None);
+    EXPECT_EQ(changed, std::vector<std::string>{"Refused"});
+
+    // The other program let go: the next pass registers it again.
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.CombinationOf(refused.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    EXPECT_EQ(Dispatch.FailureOf(refused), Failure::None);
+}

@@ -52,8 +52,6 @@ TEST(Win32UserDirectory, WithoutAWritableProgramDirectoryTheFileGoesToAppData) {
     HotKeyFile = std::make_unique<THotKeyFile>();
     const std::string expected = base + "\\zabro\\KeyList.ZBR";
     EXPECT_EQ(DefaultHotKeyFileName(), expected);
-    // A bare name that names no file yet: a new file where the user started the program.
-    EXPECT_EQ(CommandLineFileName("work", base + "\\start"), base + "\\start\\work.zbr");
     EXPECT_EQ(CommandLineFileName("C:\\keys\\work"), "C:\\keys\\work.zbr");
     EXPECT_EQ(CommandLineFileName("D:work"), "D:work.zbr") << "a drive's current directory is a directory part";
 
@@ -62,7 +60,11 @@ TEST(Win32UserDirectory, WithoutAWritableProgramDirectoryTheFileGoesToAppData) {
     SaveHotKeyFile();
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(wintest::ReadBytes(expected, bytes)) << "the first save creates the directory";
-    EXPECT_EQ(CommandLineFileName("KeyList.ZBR", base + "\\start"), expected) << "found where the default file lives";
+    // A bare name: the file of that name where the default file lives, else a new one in the
+    // folder the name was typed in.
+    EXPECT_EQ(CommandLineFileName("work", "C:\\typed"), "C:\\typed\\work.zbr");
+    ASSERT_TRUE(wintest::WriteBytes(base + "\\zabro\\work.zbr", {1}));
+    EXPECT_EQ(CommandLineFileName("work", "C:\\typed"), base + "\\zabro\\work.zbr");
     HotKeyFile = std::make_unique<THotKeyFile>();
     LoadHotKeyFile();
     EXPECT_TRUE(HotKeyFile->MinimizeAtStartup);
