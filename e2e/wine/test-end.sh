@@ -10,12 +10,7 @@ cp "$file" "$work/before.zbr"
 probe() { wine "$(winpath "$ZABRO_WIN_DIR/zabro-wine-probe.exe")" "$@" | tr -d '\r'; }
 
 delete_first() {
-  focus_main
-  xdotool key alt+c End Home alt+d
-  wait_for '[ -n "$(window_named "Erase Data")" ]' || fail "Delete asked nothing"
-  focus_window "$(window_named "Erase Data")"
-  xdotool key alt+y
-  wait_for '[ -z "$(window_named "Erase Data")" ]' || fail "the question stayed open"
+  delete_first_hotkey
   expect_press ctrl+alt+o ""
 }
 
@@ -79,6 +74,11 @@ delete_first
 [ "$(probe endsession Zabro critical)" = ended ] || fail "the critical end of the session did not end zabro"
 wait_for '! zabro_running' 10 || fail "zabro still runs after the critical end of the session"
 zabro_pid= zabro_launcher=
+# In the user's private folder, %LOCALAPPDATA%\zabro, never beside the hotkey file.
+local_appdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+local_appdata="$WINEPREFIX/drive_c/${local_appdata#C:\\}"
+ls "${local_appdata//\\//}/zabro/"*.unsaved >/dev/null 2>&1 || fail "no recovery file in %LOCALAPPDATA%\\zabro"
+[ "$(ls "$(dirname "$file")" | grep -c unsaved)" -eq 0 ] || fail "a recovery file beside the hotkey file"
 expect_restored "the critical end"
 
 step "a session that stops waiting for the answer kills the program with the question open; the next start comes up"
