@@ -198,8 +198,8 @@ protected:
     std::vector<int> Presses(const std::vector<std::pair<QString, QString>>& presses, const QString& lastSession,
                              const QString& last, int lastId) {
         Pressed.clear();
-        for (const auto& [session, id] : presses)
-            QMetaObject::invokeMethod(Portal.get(), [this, session, id] { Portal->Press(session, id); });
+        for (const auto& press : presses)
+            QMetaObject::invokeMethod(Portal.get(), [this, press] { Portal->Press(press.first, press.second); });
         QMetaObject::invokeMethod(Portal.get(), [this, lastSession, last] { Portal->Press(lastSession, last); });
         QElapsedTimer timer;
         timer.start();

@@ -31,6 +31,22 @@ TEST(Win32UserDirectory, AppDataWithOrWithoutItsSeparator) {
     EXPECT_EQ(UserConfigDirectory(), "");
 }
 
+// Recovery files go to %LOCALAPPDATA%\zabro, made with its missing levels; one per hotkey file.
+TEST(Win32UserDirectory, TheStateFolderIsInLocalAppData) {
+    const std::string base = wintest::TempDirectory();
+    const std::string previous = wintest::GetEnv("LOCALAPPDATA");
+    wintest::SetEnv("LOCALAPPDATA", base + "\\local\\");
+    EXPECT_EQ(UserStateDirectory(), base + "\\local\\zabro");
+    EXPECT_TRUE(MakePrivateDirectory(UserStateDirectory()));
+    EXPECT_TRUE(IsWritableDirectory(base + "\\local\\zabro"));
+    const std::string recovery = RecoveryFileName(base + "\\keys\\KeyList.ZBR");
+    EXPECT_EQ(recovery.rfind(base + "\\local\\zabro\\KeyList.ZBR-", 0), 0u) << recovery;
+    EXPECT_NE(recovery, RecoveryFileName(base + "\\other\\KeyList.ZBR"));
+    wintest::SetEnv("LOCALAPPDATA", "");
+    EXPECT_EQ(UserStateDirectory(), "");
+    wintest::SetEnv("LOCALAPPDATA", previous);
+}
+
 TEST(Win32UserDirectory, WritableDirectoriesAndNewOnes) {
     const std::string base = wintest::TempDirectory();
     EXPECT_TRUE(IsWritableDirectory(base));
