@@ -10,7 +10,7 @@ export QT_QPA_PLATFORM=wayland
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 if [ -n "${SWAYSOCK:-}" ]; then
-  desktop=sway way="through sway's IPC" user_ran=$WITH_SWAY_USER_RAN window_keys=1
+  desktop=sway way="through sway's IPC" user_ran=$WITH_SWAY_USER_RAN
   # One wtype for the whole sequence, the modifiers held around each key, key symbols (wtype
   # uploads its own keymap; a program reads it a moment after it arrives, hence the pauses).
   press_keys() {
@@ -29,13 +29,29 @@ if [ -n "${SWAYSOCK:-}" ]; then
   # sway answers an unbind of a combination nobody binds with an error.
   combination_free() { ! swaymsg "unbindsym $1" >/dev/null 2>&1; }
   user_bindings_kept() { true; }   # sway reads them from its configuration; Zabro writes none
+  give_window_keyboard() { true; }  # sway gives a new window the keyboard
 else
   : "${ZABRO_REMOTE_KEYS:?}"
   desktop=gnome way="through GNOME's custom keyboard shortcuts" user_ran=$WITH_GNOME_USER_RAN
-  # The headless gnome-shell gives Zabro's window no keyboard focus for the remote desktop's
-  # keys: the steps that type into the window run on sway only.
-  window_keys=0
-  press_keys() { "$ZABRO_REMOTE_KEYS" "$@" || fail "cannot press $*"; }
+  # The headless shell starts in its overview, which has the keyboard: the window gets it
+  # through the shell (the session's test-only extension allows the call).
+  give_window_keyboard() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
+      "imports.ui.main.overview.hide(); global.get_window_actors().map(a => a.meta_window)
+         .filter(w => w.get_title() === '$1').forEach(w => w.activate(global.get_current_time())); true" \
+      >/dev/null || return 1
+    wait_for "gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
+      'global.display.focus_window && global.display.focus_window.get_title()' | grep -q \"'\\\"$1\\\"'\"" 1
+  }
+  # One remote desktop session for the whole test, fed line by line.
+  coproc KEYS { "$ZABRO_REMOTE_KEYS" --lines 2>&1; }
+  helper_pids+=("$KEYS_PID")
+  press_keys() {
+    local reply
+    echo "$*" >&"${KEYS[1]}"
+    read -r -t 10 reply <&"${KEYS[0]}" && [ "$reply" = done ] || fail "cannot press $*: $reply"
+  }
+  press_keys Shift_L   # the first key of a session is dropped
   custom_list() { gsettings get org.gnome.settings-daemon.plugins.media-keys custom-keybindings; }
   user_list=$(custom_list)
   combination_free() { [ "$(custom_list)" = "$user_list" ]; }
@@ -80,16 +96,12 @@ rm -f "$user_ran"
 expect_presses "" ctrl+alt+u
 wait_for 'grep -qx user "$user_ran" 2>/dev/null' || fail "the user's binding did not run"
 
-if [ "$window_keys" = 1 ]; then
-  step "Quit frees every combination"
-  press_keys alt+c shift+Tab Return   # the list, then Quit, the window's last control
-  wait_zabro_end
-  for combo in Ctrl+Mod1+a Shift+F5; do combination_free "$combo" || fail "$combo still bound after Quit"; done
-  user_bindings_kept || fail "the user's bindings changed"
-else
-  kill -TERM "$zabro_pid"
-  wait_zabro_end
-fi
+step "Quit frees every combination"
+give_window_keyboard Zabro || fail "the main window did not get the keyboard"
+press_keys alt+c shift+Tab Return   # the list, then Quit, the window's last control
+wait_zabro_end
+for combo in Ctrl+Mod1+a Shift+F5; do combination_free "$combo" || fail "$combo still bound after Quit"; done
+user_bindings_kept || fail "the user's bindings changed"
 
 step "SIGTERM frees every combination"
 start_zabro "$file"
@@ -104,32 +116,32 @@ kill -KILL "$zabro_pid"; wait "$zabro_pid" 2>/dev/null; zabro_pid=
 start_zabro "$file"
 expect_presses "one" ctrl+alt+a
 
-if [ "$window_keys" != 1 ]; then
-  kill -TERM "$zabro_pid"
-  wait_zabro_end
-  user_bindings_kept || fail "the user's bindings changed"
-  echo PASS
-  exit 0
-fi
-
 step "Edit One: the key edit captures Five's Shift+F5 without starting it, then takes Ctrl+Alt+B"
-press_keys alt+c Down alt+e
-sleep 1
+give_window_keyboard Zabro || fail "the main window did not get the keyboard"
+press_keys alt+c o alt+e   # One, by the first letter of its name
+wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
+sleep 0.5   # the dialog's first focus (the name) is set once it is shown
 press_keys Tab
 sleep 1   # the list's registrations let go while the edit captures
 : >"$ran"
 press_keys shift+F5
 sleep 0.5
 [ ! -s "$ran" ] || fail "Shift+F5 started [$(ran_words)] while the key edit had the focus"
-press_keys ctrl+alt+b Return
-sleep 1
+# The capture moves on to the command list; Alt+K comes back to the key edit.
+press_keys alt+k
+sleep 0.5
+press_keys ctrl+alt+b
+sleep 0.5
+press_keys Return
+wait_for 'give_window_keyboard Zabro' || fail "the dialog did not close"
+sleep 1   # the desktop applies the moved binding
 expect_presses "one" ctrl+alt+a ctrl+alt+b
 
 step "Delete One: its combination does nothing"
 press_keys alt+c Delete
 sleep 0.5
-press_keys Return   # Yes to the question
-sleep 0.5
+press_keys alt+y   # Yes to the question
+sleep 1
 expect_presses "five" ctrl+alt+b shift+F5
 zabro_running || fail "zabro ended"
 kill -TERM "$zabro_pid"

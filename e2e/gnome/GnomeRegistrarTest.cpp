@@ -133,6 +133,8 @@ TEST_F(GnomeRegistrar, AKilledRunsEntriesGoAtTheNextStart) {
     Gsettings({QStringLiteral("set"), QStringLiteral("org.gnome.settings-daemon.plugins.media-keys"),
                QStringLiteral("custom-keybindings"), leftover});
     Registrar = std::make_unique<GnomeHotKeyRegistrar>(Dir.filePath(QStringLiteral("record")).toStdString());
+    // They go at the first turn of the event loop, with the list's first write.
+    QCoreApplication::processEvents();
     EXPECT_EQ(CustomList(), UserList);
     Registrar->DescribeHotKey(SentinelId, SentinelId, "Sentinel");
     ASSERT_TRUE(Registrar->RegisterHotKey(SentinelId, MOD_CONTROL | MOD_SHIFT, 0x7B));
