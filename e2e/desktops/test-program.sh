@@ -116,7 +116,7 @@ kill -KILL "$zabro_pid"; wait "$zabro_pid" 2>/dev/null; zabro_pid=
 start_zabro "$file"
 expect_presses "one" ctrl+alt+a
 
-step "Edit One: the key edit captures Five's Shift+F5 without starting it, then takes Ctrl+Alt+B"
+step "Edit One: the key edit captures Five's Shift+F5 without starting it"
 give_window_keyboard Zabro || fail "the main window did not get the keyboard"
 press_keys alt+c o alt+e   # One, by the first letter of its name
 wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
@@ -127,8 +127,17 @@ sleep 1   # the list's registrations let go while the edit captures
 press_keys shift+F5
 sleep 0.5
 [ ! -s "$ran" ] || fail "Shift+F5 started [$(ran_words)] while the key edit had the focus"
-# The capture moves on to the command list; Alt+K comes back to the key edit.
-press_keys alt+k
+press_keys Return
+wait_for 'give_window_keyboard Zabro' || fail "the dialog did not close"
+press_keys ctrl+s
+one_shortcut() { "$ZABRO_FILE_TOOL" dump "$file" | grep -A1 '"name": "One"' | grep -o '"shortcut": [0-9]*'; }
+wait_for '[ "$(one_shortcut)" = "\"shortcut\": $((0x2074))" ]' || fail "the key edit did not take Shift+F5: $(one_shortcut)"
+
+step "Edit One again: Ctrl+Alt+B moves its binding"
+press_keys alt+c o alt+e
+wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
+sleep 0.5
+press_keys Tab
 sleep 0.5
 press_keys ctrl+alt+b
 sleep 0.5
