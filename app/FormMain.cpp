@@ -1,4 +1,5 @@
 #include "app/FormMain.h"
+#include "platform/Log.h"
 
 #include "app/AppMessages.h"
 #include "app/HotKeyDispatch.h"
@@ -11,11 +12,13 @@
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
+#include "platform/UserDirs.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -24,13 +27,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "desktop/TrayHostWatch.h"
 
-#include <iostream>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -69,22 +73,28 @@ FileDialogSettings HotKeyFileDialog(bool save) {
     return settings;
 }
 
-template <class Widget>
-Widget* Place(Widget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left, top, width, height);
-    return widget;
+// The window's size and place between starts: the program's settings (zabro.ini in the
+// user's configuration directory), not the hotkey file. Null when the user has no such directory.
+std::unique_ptr<QSettings> WindowSettings() {
+    const std::string directory = UserConfigDirectory();
+    if (directory.empty()) return nullptr;
+    return std::make_unique<QSettings>(QString::fromLocal8Bit(directory + PreferredPathSeparator() + "zabro.ini"),
+                                       QSettings::IniFormat);
 }
+const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
 
 }  // namespace
 
 TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
     : TQuelmForm(nullptr, TFormPosition::ScreenCenter), HotKeys(std::move(registrar)) {
     SetupFormFrame(QStringLiteral("Zabro"), 419, 329);
-    // A fixed border with the system menu and the minimise button; no maximise.
+    // A resizable window: a long name must not hide its combination.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     CreateControls();
+    FitToLayout(true);
+    RestoreWindowGeometry();
     CreateTrayIcon();
     FinishCreate();
 
@@ -100,7 +110,7 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
             HotKeyRows->MarkChanged(hotkey);
     };
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
-    Failures = std::make_unique<StartFailures>(*TrayIcon1, std::cerr);
+    Failures = std::make_unique<StartFailures>(*TrayIcon1, [](const std::string& line) { LogLine(line); });
     FormCreate();
 }
 
@@ -110,17 +120,17 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::CreateControls() {
-    const auto makeButton = [this](const char* text, const char* hint, int left, int top, int width) {
-        auto* button = Place(new QPushButton(FromCp1252(Cp(text)), this), left, top, width, 25);
+    const auto makeButton = [this](const char* text, const char* hint, int width) {
+        auto* button = new QPushButton(FromCp1252(Cp(text)), this);
+        SetMinimumButtonSize(button, width, 25);
         if (hint) button->setToolTip(FromCp1252(Cp(hint)));
         // No default button: Enter clicks the focused button only (keyPressEvent).
         button->setAutoDefault(false);
         return button;
     };
 
-    Label6 = Place(new QLabel(QStringLiteral("Zabro"), this), 6, 4, 72, 28);
-    QFont bigFont(QStringLiteral("Arial"));
-    bigFont.setPixelSize(24);
+    Label6 = new QLabel(QStringLiteral("Zabro"), this);
+    QFont bigFont = FormFont(2.0);
     bigFont.setBold(true);
     bigFont.setItalic(true);
     Label6->setFont(bigFont);
@@ -128,45 +138,84 @@ void TFormMain::CreateControls() {
     red.setColor(QPalette::WindowText, Qt::red);
     Label6->setPalette(red);
 
-    Label1 = Place(new QLabel(FromCp1252(Cp("assign global hotkeys to your applications")), this), 86, 14, 229, 15);
-    Label2 = Place(new QLabel(FromCp1252(Cp("&currently defined hotkeys")), this), 4, 32, 135, 15);
+    Label1 = new QLabel(FromCp1252(Cp("assign global hotkeys to your applications")), this);
+    Label2 = new QLabel(FromCp1252(Cp("&currently defined hotkeys")), this);
 
-    LBListe = Place(new QListView(this), 4, 50, 409, 159);
+    LBListe = new QListView(this);
+    LBListe->setMinimumHeight(60);
     HotKeyRows = new HotKeyListModel(LBListe);
     LBListe->setModel(HotKeyRows);
     LBListe->setSelectionMode(QAbstractItemView::SingleSelection);
     LBListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LBListe->setIconSize(QSize(12, 12));
-    LBListe->setItemDelegate(new FixedHeightDelegate(15, LBListe));
+    LBListe->setItemDelegate(new FixedHeightDelegate(std::max(15, LBListe->fontMetrics().height() + 2), LBListe));
     LBListe->setUniformItemSizes(true);
     // A double click anywhere in the list, also where there is no line, is Edit.
     LBListe->viewport()->installEventFilter(this);
     Label2->setBuddy(LBListe);
     if (!HotKeys->SystemWide()) {
         // Without system-wide hotkeys the window says so in one line beneath the list.
-        LBListe->setGeometry(4, 50, 409, 142);
-        LabNoHotKeys = Place(new QLabel(this), 4, 193, 409, 15);
-        const QString text = QStringLiteral("No system-wide hotkeys in this session: use the tray menu.");
-        LabNoHotKeys->setText(LabNoHotKeys->fontMetrics().elidedText(text, Qt::ElideRight, 409));
+        LabNoHotKeys = new QLabel(QStringLiteral("No system-wide hotkeys in this session: use the tray menu."), this);
+        LabNoHotKeys->setWordWrap(true);
         LabNoHotKeys->setToolTip(
             QStringLiteral("This session offers no system-wide hotkeys, so pressing a "
                            "combination starts nothing; the tray menu still starts every hotkey."));
     }
 
-    BtnNew = makeButton("&New...", "create a new hotkey", 4, 212, 75);
-    BtnEdit = makeButton("&Edit...", "edit the selected hotkey", 82, 212, 75);
-    BtnDelete = makeButton("&Delete", "delete the selected hotkey", 160, 212, 75);
-    BtnViewInfo = makeButton("View Info...", nullptr, 292, 212, 121);
+    BtnNew = makeButton("&New...", "create a new hotkey", 75);
+    BtnEdit = makeButton("&Edit...", "edit the selected hotkey", 75);
+    BtnDelete = makeButton("&Delete", "delete the selected hotkey", 75);
+    BtnViewInfo = makeButton("View Info...", nullptr, 121);
 
-    CBMinimize = Place(new QCheckBox(FromCp1252(Cp("&minimize Zabro at startup")), this), 4, 242, 169, 17);
-    Label3 = Place(new QLabel(FromCp1252(Cp("current file:")), this), 182, 242, 60, 15);
-    LabCurrFileName = Place(new QLabel(this), 248, 242, 99, 15);
+    CBMinimize = new QCheckBox(FromCp1252(Cp("&minimize Zabro at startup")), this);
+    Label3 = new QLabel(FromCp1252(Cp("current file:")), this);
+    LabCurrFileName = new QLabel(this);
+    // Any width will do: the name loses its middle where it does not fit (ShowCurrentFileName).
+    LabCurrFileName->setMinimumWidth(60);
+    LabCurrFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    BtnOpen = makeButton("&Open", nullptr, 2, 264, 75);
-    BtnSave = makeButton("&Save", "save your hotkeys", 80, 264, 75);
-    BtnSaveAs = makeButton("Save &as...", nullptr, 158, 264, 75);
-    BtnReload = makeButton("&Reload", "reload the hotkey file (undo any changes)", 236, 264, 75);
-    BtnQuit = makeButton("Quit", "exit the program (disables all hotkeys)", 336, 264, 75);
+    BtnOpen = makeButton("&Open", nullptr, 75);
+    BtnSave = makeButton("&Save", "save your hotkeys", 75);
+    BtnSaveAs = makeButton("Save &as...", nullptr, 75);
+    BtnReload = makeButton("&Reload", "reload the hotkey file (undo any changes)", 75);
+    BtnQuit = makeButton("Quit", "exit the program (disables all hotkeys)", 75);
+
+    // The title on top, the list that grows with the window, three rows beneath it.
+    auto* title = new QHBoxLayout;
+    title->setSpacing(8);
+    title->addSpacing(2);
+    title->addWidget(Label6, 0, Qt::AlignBottom);
+    title->addWidget(Label1, 0, Qt::AlignBottom);
+    title->addStretch(1);
+    auto* editRow = new QHBoxLayout;
+    editRow->setSpacing(3);
+    for (QPushButton* button : {BtnNew, BtnEdit, BtnDelete}) editRow->addWidget(button);
+    editRow->addStretch(1);
+    editRow->addWidget(BtnViewInfo);
+    auto* fileNameRow = new QHBoxLayout;
+    fileNameRow->setSpacing(6);
+    fileNameRow->addWidget(CBMinimize);
+    fileNameRow->addSpacing(3);
+    fileNameRow->addWidget(Label3);
+    fileNameRow->addWidget(LabCurrFileName, 1);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(2);
+    for (QPushButton* button : {BtnOpen, BtnSave, BtnSaveAs, BtnReload}) fileRow->addWidget(button);
+    fileRow->addStretch(1);
+    fileRow->addWidget(BtnQuit);
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(3, 4, 4, 6);
+    form->setSpacing(3);
+    form->addLayout(title);
+    form->addWidget(Label2);
+    form->addWidget(LBListe, 1);
+    if (LabNoHotKeys) form->addWidget(LabNoHotKeys);
+    form->addLayout(editRow);
+    form->addSpacing(2);
+    form->addLayout(fileNameRow);
+    form->addSpacing(2);
+    form->addLayout(fileRow);
 
     QWidget* order[] = {LBListe, BtnNew,  BtnEdit,   BtnDelete, BtnViewInfo, CBMinimize,
                         BtnOpen, BtnSave, BtnSaveAs, BtnReload, BtnQuit};
@@ -209,6 +258,7 @@ void TFormMain::CreateTrayIcon() {
     // second click, so a double click restores and never leaves the menu open.
     TrayClickTimer = new QTimer(this);
     TrayClickTimer->setSingleShot(true);
+    TrayClickTimer->setObjectName(QStringLiteral("trayClickTimer"));
     ConnectGuarded(TrayClickTimer, &QTimer::timeout, &TFormMain::TrayIcon1Click);
     TrayHost = WatchTrayHost([this](bool available) { Guarded([&] { TrayHostChanged(available); }); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -381,9 +431,9 @@ void TFormMain::BtnEditClick() {
 void TFormMain::BtnDeleteClick() {
     int index = -1;
     if (!GetSelectedIndex(LBListe, index)) return;
-    if (ShowIntlMessage(EraseDataDef) != IDYES) return;
     // The row's own record: a file from elsewhere may hold two hotkeys with one identifier.
     THotZabro& record = *HotKeyRows->RecordAt(index);
+    if (ShowEraseQuestion(EraseKind::HotKey, record.Name) != IDYES) return;
     UnregisterHotKeyEntry(record);
     HotKeyRows->Remove(record);
     HotKeyFile->HotKeyList->Remove(&record);
@@ -439,6 +489,10 @@ void TFormMain::BtnSaveAsClick() {
 void TFormMain::BtnReloadClick() {
     const SaveAnswer answer = AskSaveChanges();
     if (answer == SaveAnswer::Cancelled) return;
+    Reload(answer, false);
+}
+
+void TFormMain::Reload(SaveAnswer answer, bool emptyWhenMissing) {
     {
         BusyCursor busy;
         // The selection stays on the hotkey of the same identifier in the list read anew.
@@ -447,7 +501,10 @@ void TFormMain::BtnReloadClick() {
         LBListe->selectionModel()->clear();
         UnregisterAllHotKeys();
         try {
-            LoadHotKeyFile();
+            if (emptyWhenMissing)
+                LoadHotKeyFileOrEmpty();
+            else
+                LoadHotKeyFile();
         } catch (...) {
             // The list in memory is unchanged: keep its hotkeys working, and its changes marked.
             RegisterAllHotKeys();
@@ -477,7 +534,9 @@ void TFormMain::OpenFile(const std::string& fileName) {
     const std::string previous = HotKeyFileName;
     HotKeyFileName = fileName;
     try {
-        BtnReloadClick();
+        // A file that does not exist yet starts as an empty list: the hotkeys of the file
+        // before must not be saved into it.
+        Reload(answer, true);
     } catch (...) {
         // The list in memory still belongs to the previous file: a later Save must not
         // write it over the file that failed to load. Changes dropped for the load are
@@ -508,8 +567,32 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    SaveWindowGeometry();
     TrayIcon1->hide();
     emit FormClosed();
+}
+
+void TFormMain::RestoreWindowGeometry() {
+    const auto settings = WindowSettings();
+    if (!settings) return;
+    const QByteArray saved = settings->value(GeometryKey).toByteArray();
+    // Unreadable or missing: the designed size, centred. Qt moves a place that lies off
+    // every screen now back onto one.
+    if (!saved.isEmpty() && restoreGeometry(saved)) SkipCentring();
+}
+
+void TFormMain::SaveWindowGeometry() {
+    // In the tray the window is hidden but keeps its last size and place.
+    auto settings = WindowSettings();
+    if (!settings) return;
+    CreatePrivateDirectory(UserConfigDirectory());
+    settings->setValue(GeometryKey, saveGeometry());
+    settings->sync();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    TQuelmForm::resizeEvent(event);
+    ShowCurrentFileName();
 }
 
 void TFormMain::BtnQuitClick() {

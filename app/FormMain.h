@@ -141,11 +141,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class SaveAnswer { NothingToSave, Saved, Dropped, Cancelled };
     SaveAnswer AskSaveChanges();
+    // The load of Reload and Open, once the question about changes was answered.
+    void Reload(SaveAnswer answer, bool emptyWhenMissing);
+    void RestoreWindowGeometry();
+    void SaveWindowGeometry();
     void FormCreate();
     bool FormClose();
     void CreateControls();

@@ -59,9 +59,11 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
+    Registrar.RegistrationFailed = [this](int id, RegistrationFailure why) { RefusedLater(id, why); };
 }
 
 HotKeyDispatch::~HotKeyDispatch() {
+    Registrar.RegistrationFailed = nullptr;
     // The registrar outlives this object; a suspended list's registrations end with it anyway.
     if (Capture == CaptureState::Blocked) Registrar.BlockForCapture(false);
     QObject::disconnect(AboutToShow);
@@ -115,6 +117,7 @@ void HotKeyDispatch::SetState(Entry& entry, Failure state) {
 void HotKeyDispatch::Forget(Entry& entry) {
     entry.Holds = false;
     ReleasedSincePass = RetryWaiting = true;
+    Freed.push_back(Combination(entry.ShortCut));
     if (auto holder = Holders.find(Combination(entry.ShortCut));
         holder != Holders.end() && holder->second == entry.Record)
         Holders.erase(holder);
@@ -161,6 +164,36 @@ void HotKeyDispatch::Register(Entry& entry) {
     SetState(entry, Registrar.SystemWide() ? Failure::None : Failure::Unavailable);
 }
 
+// The desktop refused a registration after RegisterHotKey had taken it: the hotkey holds
+// nothing, and its row says why.
+void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
+    const auto holder = AtomHolders.find(uint16_t(id));
+    if (holder == AtomHolders.end()) return;
+    const auto found = Index.find(holder->second);
+    if (found == Index.end()) return;
+    Entry& entry = Entries[found->second];
+    if (!entry.Holds) return;
+    Forget(entry);
+    SetState(entry, FailureOfRegistrar(why));
+}
+
+void HotKeyDispatch::HandOverFreed() {
+    // A hotkey of the list that waits for a combination let go takes it now, not at the next
+    // registration pass: the first waiting one in list order.
+    while (!Freed.empty()) {
+        const uint32_t combination = Freed.back();
+        Freed.pop_back();
+        if (combination == 0 || Holders.count(combination)) continue;
+        for (Entry& entry : Entries) {
+            if (!entry.Record || entry.State != Failure::TakenByHotKey || entry.Record->ShortCut != entry.ShortCut ||
+                Combination(entry.ShortCut) != combination)
+                continue;
+            Register(entry);
+            break;
+        }
+    }
+}
+
 void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {
     Entry* entry = EntryOf(hotkey);
     // One reference to the atom while the hotkey is registered, released when it goes.
@@ -186,6 +219,7 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
             Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
     }
     AddMenuItem(*entry);
+    HandOverFreed();
 }
 
 void HotKeyDispatch::Drop(Entry& entry) {
@@ -200,6 +234,7 @@ void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
     RemoveMenuItem(hotkey);
     if (Entry* entry = EntryOf(hotkey)) {
         Drop(*entry);
+        HandOverFreed();
         Compact();
     } else if (hotkey.Atom != 0) {
         Registrar.UnregisterHotKey(hotkey.Atom);
@@ -254,6 +289,11 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
+    // A pass tries every waiting hotkey itself.
+    struct ClearFreed {
+        std::vector<uint32_t>& Freed;
+        ~ClearFreed() { Freed.clear(); }
+    } clearFreed{Freed};
     Compact();
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;
@@ -315,6 +355,7 @@ void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
     Index.clear();
     Holders.clear();
     AtomHolders.clear();
+    Freed.clear();
     Removed = 0;
     // The rows go at once (their hotkeys are about to), and are laid anew for the next list
     // when the menu is next wanted.

@@ -23,6 +23,7 @@
 #include <vector>
 
 class HotKeyRegistrar;
+enum class RegistrationFailure;
 class QMenu;
 class QWidgetAction;
 class THotZabro;
@@ -107,6 +108,7 @@ private:
     void SetState(Entry& entry, Failure state);
     void Drop(Entry& entry);
     void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
+    void RefusedLater(int id, RegistrationFailure why);
     void Resume(Entry& entry);
     void Forget(Entry& entry);
     void Reconcile(TIDList& list);
@@ -114,6 +116,7 @@ private:
     void AddMenuItem(const Entry& entry);
     void RemoveMenuItem(const THotZabro& hotkey);
     void MenuRowsChanged();
+    void HandOverFreed();
 
     HotKeyRegistrar& Registrar;
     QMenu& Menu;
@@ -127,6 +130,8 @@ private:
     std::unordered_map<uint16_t, const THotZabro*> AtomHolders;
     // A holder let its combination go: the hotkeys waiting for one look at the next pass.
     bool ReleasedSincePass = false;
+    // Combinations let go by the operation under way, for HandOverFreed.
+    std::vector<uint32_t> Freed;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
     enum class CaptureState : uint8_t { None, Blocked, Suspended };

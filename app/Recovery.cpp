@@ -1,10 +1,10 @@
 #include "app/Recovery.h"
+#include "platform/Log.h"
 
 #include "app/AppMessages.h"
 #include "hotkeys/HotKeyFile.h"
 #include "ui/ErrorBox.h"
 
-#include <cstdio>
 #include <exception>
 
 bool OfferRecovery() {
@@ -27,8 +27,7 @@ bool WriteRecovery() {
         SaveRecoveryFile();
         return true;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zabro: the unsaved changes could not be kept in %s: %s\n",
-                     RecoveryFileName(HotKeyFileName).c_str(), e.what());
+        LogLine({"Zabro: the unsaved changes could not be kept in ", RecoveryFileName(HotKeyFileName), ": ", e.what()});
         return false;
     }
 }

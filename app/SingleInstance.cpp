@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "platform/UserIdentity.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,10 +11,6 @@
 #include <QThread>
 
 #include <algorithm>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -27,13 +25,7 @@ constexpr qint64 MaxRequestBytes = 64 * 1024;
 constexpr int ClaimMs = 5000;
 constexpr int RetryMs = 50;
 
-QString UserName() {
-#ifdef _WIN32
-    return qEnvironmentVariable("USERNAME");
-#else
-    return QString::number(getuid());
-#endif
-}
+QString UserName() { return QString::fromStdString(CurrentUserKey()); }
 
 QString SafeName(QString text) {
     for (QChar& c : text)

@@ -27,7 +27,8 @@ std::string OneLine(const std::string& cp1252) {
 }
 }  // namespace
 
-StartFailures::StartFailures(QSystemTrayIcon& trayIcon, std::ostream& err) : TrayIcon(trayIcon), Err(err) {
+StartFailures::StartFailures(QSystemTrayIcon& trayIcon, std::function<void(const std::string& line)> log)
+    : TrayIcon(trayIcon), Log(std::move(log)) {
     SetCommandFailedHook([this](const THotZabro& hotkey, const THotKeyCommand& command, const std::string& whyNot) {
         Report(hotkey, command, whyNot);
     });
@@ -41,7 +42,7 @@ std::string StartFailures::Line(const THotZabro& hotkey, const THotKeyCommand& c
 }
 
 void StartFailures::Report(const THotZabro& hotkey, const THotKeyCommand& command, const std::string& whyNot) {
-    Err << Line(hotkey, command, whyNot) << std::endl;
+    Log(Line(hotkey, command, whyNot));
     if (!TrayIcon.isVisible()) return;
     TrayIcon.showMessage(QStringLiteral("Zabro: ") + FromCp1252(hotkey.Name),
                          QStringLiteral("Could not start ") + FromCp1252(command.CommandLine) + QStringLiteral(": ") +

@@ -2,7 +2,7 @@
 // A command that cannot be started is never silent: one line on standard error names the
 // hotkey, the command line and the reason, and while the tray icon is shown a notification
 // says the same. Nothing modal: a key press must not block the program.
-#include <iosfwd>
+#include <functional>
 #include <string>
 
 class QSystemTrayIcon;
@@ -11,8 +11,9 @@ class THotZabro;
 
 class StartFailures {
 public:
-    // Reports through err and the tray icon until destroyed.
-    StartFailures(QSystemTrayIcon& trayIcon, std::ostream& err);
+    // Reports through log (a line without its newline; the program's is LogLine) and the tray
+    // icon until destroyed.
+    StartFailures(QSystemTrayIcon& trayIcon, std::function<void(const std::string& line)> log);
     ~StartFailures();
     StartFailures(const StartFailures&) = delete;
     StartFailures& operator=(const StartFailures&) = delete;
@@ -24,5 +25,5 @@ public:
 
 private:
     QSystemTrayIcon& TrayIcon;
-    std::ostream& Err;
+    std::function<void(const std::string& line)> Log;
 };

@@ -1,6 +1,6 @@
 #include "app/ZabroApplication.h"
+#include "platform/Log.h"
 
-#include <csignal>
 #include <iostream>
 
 #include "app/ActivateClient.h"
@@ -8,7 +8,6 @@
 #include "app/SingleInstance.h"
 
 #include "app/FormMain.h"
-#include "app/SignalHandling.h"
 #include "datetime/DateTime.h"
 #include "desktop/WindowModes.h"
 #include "dialogs/FormInfo.h"
@@ -17,6 +16,7 @@
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/SignalHandling.h"
 #include "ui/ErrorBox.h"
 #include "ui/MessageBox.h"
 
@@ -160,11 +160,7 @@ int RunZabro(int argc, char** argv) {
     // A client of the running Zabro: decided before any GUI is made.
     if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
-        // Under a file-size limit a save must fail with its error, not end the program and
-        // lose the unsaved changes (POSIX only: Windows has no such signal).
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     InstallQtMessageBox();
     // Started programs get their window mode through the window manager (nothing off X11).
@@ -181,10 +177,10 @@ int RunZabro(int argc, char** argv) {
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
-        std::cerr << "Zabro: another Zabro runs for this display but " << instance.Error() << ".\n";
+        LogLine({"Zabro: another Zabro runs for this display but ", instance.Error(), "."});
         return 1;
     case SingleInstance::Role::Failed:
-        std::cerr << "Zabro: " << instance.Error() << "; a second start will not find this one.\n";
+        LogLine({"Zabro: ", instance.Error(), "; a second start will not find this one."});
         break;
     case SingleInstance::Role::First: break;
     }

@@ -47,6 +47,10 @@ public:
 
     // Called with the identifier of the pressed combination.
     std::function<void(int id)> OnHotKey;
+    // A registrar whose desktop answers later (over D-Bus) returns true from RegisterHotKey
+    // once the request is sent; when the desktop then refuses it, the identifier is left
+    // unregistered and this is called with it and the reason, on the GUI thread.
+    std::function<void(int id, RegistrationFailure why)> RegistrationFailed;
 };
 
 // X11 when the Qt platform is xcb; the desktop portal's GlobalShortcuts when Qt runs on Wayland

@@ -1,4 +1,5 @@
 #include "desktop/HotKeyRegistrar.h"
+#include "platform/Log.h"
 
 #include "desktop/KeyboardLayoutSource.h"
 #include "desktop/gnome/GnomeHotKeyRegistrar.h"
@@ -11,7 +12,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QGuiApplication>
-#include <cstdio>
 
 namespace {
 // A program that registers hotkeys names their keys by the session's layout, read from Qt's
@@ -46,28 +46,27 @@ std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
     if (platform.startsWith(QLatin1String("wayland"))) {
         auto portal = std::make_unique<PortalHotKeyRegistrar>();
         if (portal->Available()) {
-            std::fprintf(stderr, "Zabro: system-wide hotkeys through the desktop portal%s.\n",
-                         portal->ThroughKde() ? " and KDE's global shortcuts" : "");
+            LogLine({"Zabro: system-wide hotkeys through the desktop portal",
+                     portal->ThroughKde() ? " and KDE's global shortcuts" : "", "."});
             return portal;
         }
         if (OnGnome()) {
             auto gnome = std::make_unique<GnomeHotKeyRegistrar>();
             if (gnome->Available()) {
-                std::fputs("Zabro: system-wide hotkeys through GNOME's custom keyboard shortcuts.\n", stderr);
+                LogLine("Zabro: system-wide hotkeys through GNOME's custom keyboard shortcuts.");
                 return gnome;
             }
         }
         if (qEnvironmentVariableIsSet("SWAYSOCK")) {
             auto sway = std::make_unique<SwayHotKeyRegistrar>();
             if (sway->Connected()) {
-                std::fputs("Zabro: system-wide hotkeys through sway's IPC.\n", stderr);
+                LogLine("Zabro: system-wide hotkeys through sway's IPC.");
                 return sway;
             }
         }
     }
-    std::fputs(
+    LogLine(
         "Zabro: system-wide hotkeys are not available in this session; "
-        "the tray menu still launches every hotkey.\n",
-        stderr);
+        "the tray menu still launches every hotkey.");
     return std::make_unique<FallbackHotKeyRegistrar>();
 }

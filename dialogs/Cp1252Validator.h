@@ -1,11 +1,29 @@
 #pragma once
-// The texts of the dialogs are stored as Windows-1252 bytes: an edit refuses a character
-// that code page cannot hold, rather than let it turn into '?' unnoticed.
+// The texts of the dialogs are stored as Windows-1252 bytes. An edit keeps what that code page
+// can hold and drops the rest, rather than refuse a whole paste or let a character turn into
+// '?' unnoticed; what was dropped is told to Dropped, so the dialog can say so.
+#include <QLabel>
 #include <QValidator>
+
+#include <functional>
+
+class QLineEdit;
 
 class TCp1252Validator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
+
+    // The characters that were dropped, once each, in the order met.
+    std::function<void(const QString& dropped)> Dropped;
 };
+
+// The characters of text that Windows-1252 cannot hold, once each, in the order met.
+QString UnstorableCharacters(const QString& text);
+// "Zabro's files hold Western European characters only (Windows-1252): 编 cannot be stored".
+QString UnstorableText(const QString& dropped);
+
+// Gives edit the validator and shows what it drops in note (hidden until then, and again once
+// the edit is changed without a drop).
+void WatchCp1252(QLineEdit* edit, QLabel* note);

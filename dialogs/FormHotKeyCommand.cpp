@@ -9,7 +9,9 @@
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,23 +23,6 @@ namespace {
 // The window modes, by the value stored in a command's ExecMode.
 const char* const ExecModeTexts[] = {"normal", "maximized", "minimized", "normal (no activate)",
                                      "minimized (no activate)"};
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(left, top, width, height);
-    // The labels size themselves to their text: a font a pixel wider must not clip it.
-    if (label->sizeHint().width() > width) label->resize(label->sizeHint().width(), height);
-    return label;
-}
-
-// A label that shows its access key without one: nothing is linked to it.
-QString UnlinkedAccessText(const QString& text) {
-    const qsizetype at = text.indexOf(QLatin1Char('&'));
-    if (at < 0 || at + 1 >= text.size()) return text;
-    QString result = text.left(at).toHtmlEscaped() + QStringLiteral("<u>") + text.mid(at + 1, 1).toHtmlEscaped() +
-                     QStringLiteral("</u>") + text.mid(at + 2).toHtmlEscaped();
-    return result;
-}
 
 // The command line is split into words like a shell does, so a chosen path with blanks,
 // quotes or backslashes in it must be quoted to stay one word.
@@ -57,55 +42,95 @@ TFormHotKeyCommand::TFormHotKeyCommand(QWidget* owner)
     : TQuelmForm(owner, TFormPosition::Default), Command(std::make_unique<THotKeyCommand>()) {
     SetupFormFrame(QStringLiteral("Hotkey command"), 424, 111);
 
-    auto* labName = new QLabel(UnlinkedAccessText(QStringLiteral("&Name:")), this);
-    labName->setTextFormat(Qt::RichText);
-    labName->setGeometry(8, 10, 37, 15);
+    // Every underlined letter leads to its control.
+    auto* labName = new QLabel(QStringLiteral("&Name:"), this);
     TxtName = new QLineEdit(this);
     TxtName->setObjectName(QStringLiteral("TxtName"));
-    TxtName->setGeometry(100, 6, 269, 23);
-    TxtName->setValidator(new TCp1252Validator(TxtName));
+    labName->setBuddy(TxtName);
 
-    QLabel* labExec = MakeLabel(this, QStringLiteral("&command line:"), 8, 36, 82, 15);
+    auto* labExec = new QLabel(QStringLiteral("&command line:"), this);
     TxtExec = new QLineEdit(this);
     TxtExec->setObjectName(QStringLiteral("TxtExec"));
-    TxtExec->setGeometry(100, 30, 295, 23);
-    TxtExec->setValidator(new TCp1252Validator(TxtExec));
+    TxtExec->setMinimumWidth(200);
     labExec->setBuddy(TxtExec);
 
     BtnBrowse = new QToolButton(this);
     BtnBrowse->setObjectName(QStringLiteral("BtnBrowse"));
-    BtnBrowse->setGeometry(394, 30, 25, 25);
-    BtnBrowse->setFocusPolicy(Qt::NoFocus);
+    SetMinimumButtonSize(BtnBrowse, 25, 25);
+    // Reached with Tab like every other button.
+    BtnBrowse->setFocusPolicy(Qt::StrongFocus);
     BtnBrowse->setToolTip(QStringLiteral("browse for file"));
     BtnBrowse->setIcon(OpenFolderIcon());
     BtnBrowse->setIconSize(QSize(16, 16));
 
-    auto* labMode = new QLabel(UnlinkedAccessText(QStringLiteral("e&xec mode:")), this);
-    labMode->setTextFormat(Qt::RichText);
-    labMode->setGeometry(8, 60, 63, 15);
+    auto* labMode = new QLabel(QStringLiteral("e&xec mode:"), this);
     CBExecMode = new QComboBox(this);
     CBExecMode->setObjectName(QStringLiteral("CBExecMode"));
-    CBExecMode->setGeometry(100, 54, 225, 23);
+    CBExecMode->setMinimumWidth(225);
     CBExecMode->setEditable(false);
     for (const char* text : ExecModeTexts) CBExecMode->addItem(QString::fromLatin1(text));
+    labMode->setBuddy(CBExecMode);
+
+    LabCharset = new QLabel(this);
+    LabCharset->setObjectName(QStringLiteral("LabCharset"));
+    LabCharset->setWordWrap(true);
+    LabCharset->hide();
+    WatchCp1252(TxtName, LabCharset);
+    WatchCp1252(TxtExec, LabCharset);
 
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->setGeometry(264, 82, 75, 25);
+    SetMinimumButtonSize(BtnOK, 75, 25);
     BtnOK->setDefault(true);
     BtnCancel = new QPushButton(QStringLiteral("Abbruch"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(344, 82, 75, 25);
+    SetMinimumButtonSize(BtnCancel, 75, 25);
 
-    setTabOrder(TxtName, TxtExec);
-    setTabOrder(TxtExec, CBExecMode);
-    setTabOrder(CBExecMode, BtnOK);
-    setTabOrder(BtnOK, BtnCancel);
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(1);
+    fields->setColumnMinimumWidth(0, 84);
+    fields->setColumnStretch(1, 1);
+    fields->addWidget(labName, 0, 0);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(TxtName, 1);
+    nameRow->addSpacing(50);
+    fields->addLayout(nameRow, 0, 1);
+    fields->addWidget(labExec, 1, 0);
+    auto* execRow = new QHBoxLayout;
+    execRow->setSpacing(0);
+    execRow->addWidget(TxtExec, 1);
+    execRow->addWidget(BtnBrowse);
+    fields->addLayout(execRow, 1, 1);
+    fields->addWidget(labMode, 2, 0);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(CBExecMode);
+    modeRow->addStretch(1);
+    fields->addLayout(modeRow, 2, 1);
+    fields->addWidget(LabCharset, 3, 0, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(5);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(8, 6, 5, 4);
+    form->setSpacing(5);
+    form->addLayout(fields);
+    form->addStretch(1);
+    form->addLayout(buttons);
+
+    QWidget* order[] = {TxtName, TxtExec, BtnBrowse, CBExecMode, BtnOK, BtnCancel};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ConnectGuarded(BtnOK, &QPushButton::clicked, &TFormHotKeyCommand::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     ConnectGuarded(BtnBrowse, &QToolButton::clicked, &TFormHotKeyCommand::BtnBrowseClick);
 
+    // Wider for a long command line.
+    FitToLayout(true);
     FinishCreate();
 }
 

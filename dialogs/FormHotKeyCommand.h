@@ -32,6 +32,7 @@ public:
     QLineEdit* TxtExec;
     QToolButton* BtnBrowse;
     QComboBox* CBExecMode;
+    QLabel* LabCharset;  // what the edits could not keep
     QPushButton* BtnOK;
     QPushButton* BtnCancel;
 

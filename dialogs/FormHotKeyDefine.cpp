@@ -9,37 +9,33 @@
 #include "hotkeys/ShortCut.h"
 #include "messages/IntlMessages.h"
 #include "messages/StandardMessages.h"
-#include "persist/Reference.h"
+#include "persist/ID.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "ui/ErrorBox.h"
-#include "ui/ReferenceWidgets.h"
 
+#include <QBoxLayout>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(left, top, width, height);
-    // The labels size themselves to their text: a font a pixel wider must not clip it.
-    if (label->sizeHint().width() > width) label->resize(label->sizeHint().width(), height);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top) {
+// 75 x 25 pixels at least, wider where the text needs it.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, 75, 25);
+    TQuelmForm::SetMinimumButtonSize(button, 75, 25);
     return button;
 }
 
@@ -123,6 +119,8 @@ TKeyEdit::TKeyEdit(TFormHotKeyDefine* form) : QLineEdit(form), Form(form) {
     // Raw key presses only: an input method would turn them into composed text.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // It handles Alt+letter itself: the form's filter against typed access keys stays away.
+    setProperty("TakesEveryKey", true);
 }
 
 bool TKeyEdit::event(QEvent* event) {
@@ -174,52 +172,120 @@ void TKeyEdit::TakeKeyboard(int retries) {
 }
 
 TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
-    : TQuelmForm(owner, TFormPosition::ScreenCenter),
-      HotKey(std::make_unique<THotZabro>()),
-      CommandRefs(std::make_unique<TReferenceList>()) {
+    : TQuelmForm(owner, TFormPosition::ScreenCenter), HotKey(std::make_unique<THotZabro>()) {
     SetupFormFrame(QStringLiteral("Hotkey definition"), 421, 249);
 
-    QLabel* labName = MakeLabel(this, QStringLiteral("Na&me:"), 8, 14, 37, 15);
+    auto* labName = new QLabel(QStringLiteral("Na&me:"), this);
     TxtName = new QLineEdit(this);
     TxtName->setObjectName(QStringLiteral("TxtName"));
-    TxtName->setGeometry(100, 10, 221, 23);
-    TxtName->setValidator(new TCp1252Validator(TxtName));
+    TxtName->setMinimumWidth(120);
     labName->setBuddy(TxtName);
 
-    QLabel* labKey = MakeLabel(this, QStringLiteral("&Key:"), 8, 40, 23, 15);
+    auto* labKey = new QLabel(QStringLiteral("&Key:"), this);
     TxtKey = new TKeyEdit(this);
     TxtKey->setObjectName(QStringLiteral("TxtKey"));
-    TxtKey->setGeometry(100, 36, 27, 23);
     TxtKey->setToolTip(QStringLiteral("enter the hotkey"));
+    TxtKey->setFixedWidth(KeyEditWidth);
     labKey->setBuddy(TxtKey);
 
-    LabKeyPress = MakeLabel(this, QStringLiteral("press the key combination you want to define"), 132, 42, 245, 15);
+    LabKeyPress = new QLabel(QStringLiteral("press the key combination you want to define"), this);
     LabKeyPress->setObjectName(QStringLiteral("LabKeyPress"));
     LabKeyPress->hide();
-    // Beside the key edit once a combination is captured that another hotkey of the list has.
-    LabUsedBy = MakeLabel(this, QString(), 132, 42, 0, 15);
+    // Beside the key edit while it shows a combination that another hotkey of the list has.
+    LabUsedBy = new QLabel(this);
     LabUsedBy->setObjectName(QStringLiteral("LabUsedBy"));
     LabUsedBy->hide();
 
-    MakeLabel(this, QStringLiteral("defined shortcut:"), 6, 64, 91, 15);
-    LabInfo = MakeLabel(this, QString(), 100, 64, 0, 15);
+    auto* labDefined = new QLabel(QStringLiteral("defined shortcut:"), this);
+    LabInfo = new QLabel(this);
     LabInfo->setObjectName(QStringLiteral("LabInfo"));
-    MakeLabel(this, QStringLiteral("This shortcut launches the following applications:"), 6, 82, 270, 15);
+    LabCharset = new QLabel(this);
+    LabCharset->setObjectName(QStringLiteral("LabCharset"));
+    LabCharset->setWordWrap(true);
+    LabCharset->hide();
+    WatchCp1252(TxtName, LabCharset);
+    auto* labCommands = new QLabel(QStringLiteral("This shortcut launches the following applications:"), this);
 
     LBCommands = new QListWidget(this);
     LBCommands->setObjectName(QStringLiteral("LBCommands"));
-    LBCommands->setGeometry(6, 100, 413, 97);
     LBCommands->setSelectionMode(QAbstractItemView::SingleSelection);
     LBCommands->setSortingEnabled(false);
+    LBCommands->setMinimumHeight(60);
 
-    BtnNew = MakeButton(this, "BtnNew", QStringLiteral("&New..."), 6, 200);
-    BtnEdit = MakeButton(this, "BtnEdit", QStringLiteral("&Edit"), 84, 200);
-    BtnDelete = MakeButton(this, "BtnDelete", QStringLiteral("&Delete"), 162, 200);
-    BtnOK = MakeButton(this, "BtnOK", QStringLiteral("OK"), 266, 222);
+    const auto makeArrow = [this](const char* name, Qt::ArrowType arrow, const char* hint) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setArrowType(arrow);
+        button->setToolTip(QString::fromLatin1(hint));
+        // Reached with Tab like the other buttons.
+        button->setFocusPolicy(Qt::StrongFocus);
+        return button;
+    };
+    BtnUp = makeArrow("BtnUp", Qt::UpArrow, "start the selected command earlier (Alt+Up)");
+    BtnDown = makeArrow("BtnDown", Qt::DownArrow, "start the selected command later (Alt+Down)");
+
+    BtnNew = MakeButton(this, "BtnNew", QStringLiteral("&New..."));
+    BtnEdit = MakeButton(this, "BtnEdit", QStringLiteral("&Edit"));
+    BtnDelete = MakeButton(this, "BtnDelete", QStringLiteral("&Delete"));
+    BtnOK = MakeButton(this, "BtnOK", QStringLiteral("OK"));
     BtnOK->setDefault(true);
-    BtnCancel = MakeButton(this, "BtnCancel", QStringLiteral("Cancel"), 344, 222);
+    BtnCancel = MakeButton(this, "BtnCancel", QStringLiteral("Cancel"));
 
-    QWidget* order[] = {TxtName, TxtKey, LBCommands, BtnNew, BtnEdit, BtnDelete, BtnOK, BtnCancel};
+    // Labels in a column on the left, their controls from x 100 on; the list grows with the
+    // dialog, the buttons stay below it.
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(3);
+    fields->setColumnMinimumWidth(0, 84);
+    fields->setColumnStretch(1, 1);
+    fields->addWidget(labName, 0, 0);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(TxtName, 1);
+    nameRow->addSpacing(60);
+    fields->addLayout(nameRow, 0, 1);
+    fields->addWidget(labKey, 1, 0);
+    // The prompt and the "used by" note share one place beside the key edit, kept for the
+    // prompt also while it is hidden: the dialog does not change its width when it shows.
+    auto* keyRow = new QGridLayout;
+    keyRow->setHorizontalSpacing(5);
+    keyRow->addWidget(TxtKey, 0, 0);
+    QSizePolicy keepPlace = LabKeyPress->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    LabKeyPress->setSizePolicy(keepPlace);
+    keyRow->addWidget(LabKeyPress, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    keyRow->addWidget(LabUsedBy, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    keyRow->setColumnStretch(2, 1);
+    fields->addLayout(keyRow, 1, 1);
+    fields->addWidget(labDefined, 2, 0);
+    fields->addWidget(LabInfo, 2, 1);
+    fields->addWidget(LabCharset, 3, 0, 1, 2);
+
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(3);
+    arrows->addWidget(BtnUp);
+    arrows->addWidget(BtnDown);
+    arrows->addStretch(1);
+    auto* list = new QHBoxLayout;
+    list->setSpacing(3);
+    list->addWidget(LBCommands, 1);
+    list->addLayout(arrows);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    for (QPushButton* button : {BtnNew, BtnEdit, BtnDelete}) buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(6, 10, 2, 2);
+    form->setSpacing(3);
+    form->addLayout(fields);
+    form->addWidget(labCommands);
+    form->addLayout(list, 1);
+    form->addLayout(buttons);
+
+    QWidget* order[] = {TxtName, TxtKey, LBCommands, BtnUp, BtnDown, BtnNew, BtnEdit, BtnDelete, BtnOK, BtnCancel};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ConnectGuarded(BtnOK, &QPushButton::clicked, &TFormHotKeyDefine::BtnOKClick);
@@ -227,9 +293,16 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     ConnectGuarded(BtnNew, &QPushButton::clicked, &TFormHotKeyDefine::BtnNewClick);
     ConnectGuarded(BtnEdit, &QPushButton::clicked, &TFormHotKeyDefine::BtnEditClick);
     ConnectGuarded(BtnDelete, &QPushButton::clicked, &TFormHotKeyDefine::BtnDeleteClick);
+    ConnectGuarded(BtnUp, &QToolButton::clicked, &TFormHotKeyDefine::BtnUpClick);
+    ConnectGuarded(BtnDown, &QToolButton::clicked, &TFormHotKeyDefine::BtnDownClick);
+    ConnectGuarded(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this), &QShortcut::activated,
+                   &TFormHotKeyDefine::BtnUpClick);
+    ConnectGuarded(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), this), &QShortcut::activated,
+                   &TFormHotKeyDefine::BtnDownClick);
     // A double click anywhere in the list, also below its last row, is Edit.
     LBCommands->viewport()->installEventFilter(this);
 
+    FitToLayout(true);
     FinishCreate();
 }
 
@@ -249,8 +322,12 @@ void TFormHotKeyDefine::showEvent(QShowEvent* event) {
 }
 
 void TFormHotKeyDefine::ShowShortCut() {
-    LabInfo->setText(FromCp1252(ShortCutText(HotKey->ShortCut)));
-    LabInfo->adjustSize();
+    const QString text = FromCp1252(ShortCutText(HotKey->ShortCut));
+    LabInfo->setText(text);
+    // The key edit shows the combination too, wide enough for all of it.
+    TxtKey->setText(text);
+    TxtKey->setCursorPosition(0);
+    TxtKey->setFixedWidth(std::max(KeyEditWidth, TxtKey->fontMetrics().horizontalAdvance(text) + 12));
 }
 
 void TFormHotKeyDefine::FormActivate() {
@@ -260,27 +337,30 @@ void TFormHotKeyDefine::FormActivate() {
 }
 
 void TFormHotKeyDefine::RefreshCommandList() {
-    // The selection stays on its command, wherever the refill sorts it: a row number would
-    // point at another command after a rename or an addition.
+    // The selection stays on its command: a row number would point at another command after
+    // a move or an addition.
     int row = -1;
-    const TListEntry* selected = nullptr;
-    if (GetSelectedRow(row)) selected = CommandRefs->ObjectAt(row);
+    const THotKeyCommand* selected = nullptr;
+    if (GetSelectedRow(row)) selected = HotKey->CommandAt(row);
     RefreshCommandList(selected);
 }
 
-void TFormHotKeyDefine::RefreshCommandList(const TListEntry* select) {
-    CommandRefs->ReCreateFromList(*HotKey->Commands);
-    FillListBox(*CommandRefs, LBCommands);
+void TFormHotKeyDefine::RefreshCommandList(const THotKeyCommand* select) {
+    // In the order the commands start: that of their identifiers, the list's own order.
+    LBCommands->clear();
     int row = -1;
-    for (int32_t i = 0; select && i < CommandRefs->Count(); ++i)
-        if (CommandRefs->ObjectAt(i) == select) row = i;
+    for (int32_t i = 0; i < HotKey->Commands->Count(); ++i) {
+        const THotKeyCommand* command = HotKey->CommandAt(i);
+        LBCommands->addItem(FromCp1252(command->Name));
+        if (command == select) row = i;
+    }
     LBCommands->setCurrentRow(row);
     if (row < 0) LBCommands->clearSelection();
 }
 
 bool TFormHotKeyDefine::GetSelectedRow(int& row) const {
     row = LBCommands->currentRow();
-    if (row < 0 || row >= CommandRefs->Count() || !LBCommands->item(row)->isSelected()) row = -1;
+    if (row < 0 || row >= HotKey->Commands->Count() || !LBCommands->item(row)->isSelected()) row = -1;
     return row >= 0;
 }
 
@@ -291,8 +371,7 @@ void TFormHotKeyDefine::SetCapturing(bool on) {
 }
 
 void TFormHotKeyDefine::TxtKeyEnter() {
-    TxtKey->clear();
-    TxtKey->resize(KeyEditWidth, TxtKey->height());
+    // The combination stays shown until a new one is captured.
     LabUsedBy->hide();
     LabKeyPress->show();
 }
@@ -320,16 +399,8 @@ std::string TFormHotKeyDefine::UsersOf(TShortCut shortCut) const {
 }
 
 void TFormHotKeyDefine::ShowCapturedKey() {
-    // The edit grows to show the whole combination; it shrinks back when entered again.
-    const QString text = FromCp1252(ShortCutText(HotKey->ShortCut));
-    TxtKey->setText(text);
-    TxtKey->setCursorPosition(0);
-    const int width = TxtKey->fontMetrics().horizontalAdvance(text) + 12;
-    TxtKey->resize(std::max(KeyEditWidth, width), TxtKey->height());
     const std::string users = UsersOf(HotKey->ShortCut);
     LabUsedBy->setText(users.empty() ? QString() : QStringLiteral("used by ") + FromCp1252(users));
-    LabUsedBy->adjustSize();
-    LabUsedBy->move(TxtKey->geometry().right() + 6, LabKeyPress->y());
     LabUsedBy->setVisible(!users.empty());
 }
 
@@ -352,23 +423,27 @@ void TFormHotKeyDefine::BtnOKClick() {
 
 void TFormHotKeyDefine::BtnNewClick() {
     KeepTypedName();
+    const THotKeyCommand* added = nullptr;
     {
         auto command = std::make_unique<THotKeyCommand>();
         TFormHotKeyCommand dialog(this);
         dialog.SetCommand(*command);
         if (dialog.exec() == mrOk) {
-            const THotKeyCommand* added = command.get();
+            added = command.get();
             HotKey->Commands->Add(std::move(command));
-            RefreshCommandList(added);
         }
     }
     ReturnFromCommandDialog();
+    if (!added) return;
+    // The new command selected, and the focus in the list: Enter must not open another dialog.
+    RefreshCommandList(added);
+    FocusInput(LBCommands);
 }
 
 void TFormHotKeyDefine::BtnEditClick() {
     int index = -1;
     if (!GetSelectedIndex(LBCommands, index)) return;
-    auto& command = CheckedCast<THotKeyCommand>(*CommandRefs->ObjectAt(index));
+    THotKeyCommand& command = *HotKey->CommandAt(index);
     KeepTypedName();
     {
         TFormHotKeyCommand dialog(this);
@@ -393,11 +468,33 @@ void TFormHotKeyDefine::ReturnFromCommandDialog() {
 void TFormHotKeyDefine::BtnDeleteClick() {
     int index = -1;
     if (!GetSelectedIndex(LBCommands, index)) return;
-    TListEntry* command = CommandRefs->ObjectAt(index);
-    if (ShowIntlMessage(EraseDataDef) != IDYES) return;
+    THotKeyCommand* command = HotKey->CommandAt(index);
+    if (ShowEraseQuestion(EraseKind::Command, command->Name) != IDYES) return;
     // The row's own command: a list from elsewhere may give two commands one identifier.
     HotKey->Commands->Remove(command);
     RefreshCommandList(nullptr);
+}
+
+void TFormHotKeyDefine::BtnUpClick() { MoveSelectedCommand(-1); }
+void TFormHotKeyDefine::BtnDownClick() { MoveSelectedCommand(+1); }
+
+void TFormHotKeyDefine::MoveSelectedCommand(int by) {
+    int index = -1;
+    if (!GetSelectedIndex(LBCommands, index)) return;
+    const int other = index + by;
+    if (other < 0 || other >= HotKey->Commands->Count()) return;
+    // The two swap identifiers, and with them their places in the list, which is the order
+    // they start in; the list's other identifiers and its LastID stay.
+    TIDList& commands = *HotKey->Commands;
+    auto later = commands.AtDelete(std::max(index, other));
+    auto earlier = commands.AtDelete(std::min(index, other));
+    auto& first = CheckedCast<THotKeyCommand>(*earlier);
+    auto& second = CheckedCast<THotKeyCommand>(*later);
+    std::swap(first.ID, second.ID);
+    const THotKeyCommand* moved = by < 0 ? &second : &first;
+    commands.Add(std::move(earlier));
+    commands.Add(std::move(later));
+    RefreshCommandList(moved);
 }
 
 bool TFormHotKeyDefine::eventFilter(QObject* watched, QEvent* event) {

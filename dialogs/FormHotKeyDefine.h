@@ -17,8 +17,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class THotZabro;
-class TListEntry;
-class TReferenceList;
+class THotKeyCommand;
+class QToolButton;
 class TFormHotKeyDefine;
 
 // The key edit: it takes every key press that the dialog does not use for moving the
@@ -51,8 +51,8 @@ public:
 
     // The caller's hotkey, copied into the working copy; OK writes back into it.
     void SetHotKey(THotZabro& hotKey);
-    // Rebuilds CommandRefs from the working copy's commands and refills LBCommands
-    // (ordered by name, the selection kept on the command it was on).
+    // Refills LBCommands from the working copy's commands in the order they start (that of
+    // their identifiers), the selection kept on the command it was on.
     void RefreshCommandList();
 
     void FormActivate();
@@ -71,17 +71,22 @@ public:
     void BtnNewClick();
     void BtnEditClick();
     void BtnDeleteClick();
+    // Alt+Up / Alt+Down too: the selected command starts one place earlier or later.
+    void BtnUpClick();
+    void BtnDownClick();
 
     std::unique_ptr<THotZabro> HotKey;  // the working copy
     THotZabro* TargetHotKey = nullptr;  // not owned
-    std::unique_ptr<TReferenceList> CommandRefs;
 
     QLineEdit* TxtName;
     TKeyEdit* TxtKey;
     QLabel* LabKeyPress;
     QLabel* LabInfo;
     QLabel* LabUsedBy;
+    QLabel* LabCharset;  // what the name edit could not keep
     QListWidget* LBCommands;
+    QToolButton* BtnUp;
+    QToolButton* BtnDown;
     QPushButton* BtnNew;
     QPushButton* BtnEdit;
     QPushButton* BtnDelete;
@@ -94,7 +99,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RefreshCommandList(const TListEntry* select);
+    void RefreshCommandList(const THotKeyCommand* select);
+    void MoveSelectedCommand(int by);
     bool GetSelectedRow(int& row) const;
     void ShowShortCut();
     void ShowCapturedKey();

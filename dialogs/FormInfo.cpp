@@ -2,6 +2,7 @@
 
 #include "dialogs/ProgramIcon.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,14 +13,12 @@ TFormInfo::TFormInfo(QWidget* owner) : TQuelmForm(owner, TFormPosition::ScreenCe
 
     Picture = new QLabel(this);
     Picture->setObjectName(QStringLiteral("Picture"));
-    Picture->setGeometry(166, 6, 32, 32);
+    Picture->setFixedSize(32, 32);
     Picture->setPixmap(QPixmap::fromImage(ProgramIconImage(32)));
 
     LabName = new QLabel(QStringLiteral("Zabro"), this);
     LabName->setObjectName(QStringLiteral("LabName"));
-    LabName->setGeometry(26, 24, 72, 28);
-    QFont nameFont(QStringLiteral("Arial"));
-    nameFont.setPixelSize(24);
+    QFont nameFont = FormFont(2.0);
     nameFont.setBold(true);
     nameFont.setItalic(true);
     LabName->setFont(nameFont);
@@ -29,16 +28,29 @@ TFormInfo::TFormInfo(QWidget* owner) : TQuelmForm(owner, TFormPosition::ScreenCe
 
     LabVersion = new QLabel(QStringLiteral("Version 1.01\nDate: 1996/12/01"), this);
     LabVersion->setObjectName(QStringLiteral("LabVersion"));
-    LabVersion->setGeometry(132, 46, 94, 30);
     LabVersion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // The bottom-right corner, 4 pixels from the edges like the other dialogs' buttons.
     BtnClose = new QPushButton(QStringLiteral("Close"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    BtnClose->setGeometry(304, 82, 75, 25);
+    SetMinimumButtonSize(BtnClose, 75, 25);
     BtnClose->setDefault(true);
     connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrOk); });
 
+    // The name on the left, picture and version in the middle, Close at the bottom right.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(26, 6, 6, 4);
+    grid->setSpacing(4);
+    grid->addWidget(LabName, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(Picture, 0, 1, Qt::AlignHCenter);
+    grid->addWidget(LabVersion, 1, 1, Qt::AlignHCenter | Qt::AlignTop);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 0);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnMinimumWidth(2, 80);
+    grid->addWidget(BtnClose, 2, 2, Qt::AlignRight | Qt::AlignBottom);
+
+    FitToLayout(false);
     FinishCreate();
 }
 

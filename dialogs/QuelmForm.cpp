@@ -5,11 +5,17 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/IntConversion.h"
+#include "platform/MessageBox.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -34,10 +40,65 @@ void TQuelmForm::SetupFormFrame(const QString& caption, int clientWidth, int cli
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
+    setFont(FormFont());
+    DesignedSize = QSize(clientWidth, clientHeight);
+    resize(DesignedSize);
+}
+
+QFont TQuelmForm::FormFont(double factor) {
+    // Points, not pixels: the text grows with the screen's DPI and with the desktop's font.
+    const double base = std::max(9.0, QApplication::font().pointSizeF());
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    setFont(font);
-    setFixedSize(clientWidth, clientHeight);
+    font.setPointSizeF(base * factor);
+    return font;
+}
+
+void TQuelmForm::SetMinimumButtonSize(QWidget* button, int width, int height) {
+    const QSize needed = button->sizeHint();
+    button->setMinimumSize(std::max(width, needed.width()), std::max(height, needed.height()));
+}
+
+void TQuelmForm::FitToLayout(bool resizable) {
+    if (QLayout* own = layout()) own->activate();
+    const QSize needed = minimumSizeHint().expandedTo(minimumSize());
+    const QSize start = DesignedSize.expandedTo(needed);
+    if (resizable) {
+        // The layout keeps the minimum itself, so the form grows when a note appears in it.
+        resize(start);
+    } else {
+        setFixedSize(start);
+    }
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (edit->property("TakesEveryKey").toBool() == false) edit->installEventFilter(this);
+}
+
+bool TQuelmForm::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+letter that no access key took would type the letter into an edit: it is dropped.
+    // Ctrl+Alt stays, as AltGr arrives that way on Windows.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if ((mods == Qt::AltModifier || mods == Qt::MetaModifier) && !key->text().isEmpty() &&
+            key->text().at(0).isPrint())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int TQuelmForm::ShowEraseQuestion(EraseKind kind, const std::string& name) {
+    const bool german = CurrentLanguage == langGerman;
+    std::string first;
+    if (kind == EraseKind::HotKey)
+        first = german ? Cp("Den Hotkey \"") + name + Cp("\" löschen?") : "Delete the hotkey \"" + name + "\"?";
+    else
+        first = german ? Cp("Den Befehl \"") + name + Cp("\" löschen?") : "Delete the command \"" + name + "\"?";
+    std::string caption;
+    std::string text;
+    if (IntlMessages) {
+        caption = IntlMessages->GetCaption(CurrentLanguage, EraseDataDef.ID);
+        text = IntlMessages->GetText(CurrentLanguage, EraseDataDef.ID);
+    }
+    return ShowMessageBox(first + "\n" + text, caption, EraseDataDef.Flags);
 }
 
 void TQuelmForm::FinishCreate() {

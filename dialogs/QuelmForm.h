@@ -3,6 +3,7 @@
 // input checks that report bad input through the standard messages, and the flag through
 // which an OK handler decides whether its dialog may close.
 #include <QDialog>
+#include <QFont>
 
 #include "ui/ErrorBox.h"
 
@@ -53,6 +54,17 @@ public:
     // Escape and the close box end a form with mrCancel.
     void reject() override;
 
+    // What a delete question is about.
+    enum class EraseKind { HotKey, Command };
+    // The catalogue's EraseDataDef with a first line that names what goes ("Delete the
+    // hotkey "Term normal"?"); name is Windows-1252. Returns the pressed button.
+    static int ShowEraseQuestion(EraseKind kind, const std::string& name);
+    // At least width x height pixels (the designed size), and never less than its text needs.
+    static void SetMinimumButtonSize(QWidget* button, int width, int height);
+    // The font every form uses: Arial at 9 points (12 pixels at 96 DPI), or larger when the
+    // desktop's font is; the factor scales the forms' other sizes with it.
+    static QFont FormFont(double factor = 1.0);
+
 protected:
     // Connects signal of sender to the form's handler, run inside the error-box guard.
     template <class Sender, class Signal, class Form>
@@ -66,13 +78,23 @@ protected:
     // initial values and places the form 20 pixels right of and below the owner's client
     // origin (at the screen's top-left corner when it would reach past the bottom or right).
     void FinishCreate();
-    // The form's fixed client size, font (Arial 12 px), dialog border with a close box only.
+    // The form's caption, font (FormFont), dialog border with a close box only, and the
+    // client size it starts with once its layout is set (FitToLayout).
     void SetupFormFrame(const QString& caption, int clientWidth, int clientHeight);
+    // After the layout is set: the designed size, or larger where the text needs more room.
+    // A resizable form may grow; a fixed one keeps that size. Also keeps Alt+letter presses
+    // that work no access key from typing into the form's edits.
+    void FitToLayout(bool resizable);
+
+    // A form whose place was restored is not centred when first shown.
+    void SkipCentring() { Centred = true; }
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* Owner;
     TFormPosition FormPosition;
+    QSize DesignedSize;
     bool Centred = false;
 };

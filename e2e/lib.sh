@@ -149,6 +149,19 @@ click_menu_item() {
 main_window() { xdotool search --onlyvisible --name '^Zabro$' 2>/dev/null | head -n 1; }
 
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
+# The windows lay out their buttons from the right edge, and the main window its last row from
+# the bottom; both move with the font and the window's size.
+click_from_right() {
+  local width
+  width=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  click_in "$1" $((width - $2)) "$3" "${4:-1}"
+}
+click_from_corner() {
+  local width height
+  width=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  height=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
+  click_in "$1" $((width - $2)) $((height - $3)) "${4:-1}"
+}
 
 artefact() {
   [ -n "${ZABRO_E2E_ARTEFACTS:-}" ] || return 0

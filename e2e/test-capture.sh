@@ -23,7 +23,7 @@ shortcut_of() {
 }
 open_definition() {
   click_in "$main" 30 "$1"          # a line of the list: 57 the first, 15 pixels a line
-  click_in "$main" 119 224          # Edit...
+  click_in "$main" 125 255          # Edit...
   wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
   dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
 }
@@ -41,7 +41,7 @@ xdotool key ctrl+alt+a
 sleep 0.5
 artefact "$dialog" definition-dialog.png
 [ -z "$(ran_words)" ] || fail "a press in the key edit started [$(ran_words)]"
-click_in "$dialog" 303 234          # OK
+click_from_right "$dialog" 124 234          # OK
 wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
 xdotool key ctrl+s
 wait_for '[ "$(shortcut_of Two)" = $((0xC041)) ]' || fail "Two got the shortcut $(shortcut_of Two), not Ctrl+Alt+A"
@@ -52,7 +52,7 @@ click_in "$dialog" 113 47
 sleep 0.3
 xdotool key ctrl+alt+b
 sleep 0.3
-click_in "$dialog" 303 234
+click_from_right "$dialog" 124 234
 wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
 xdotool key ctrl+s
 wait_for '[ "$(shortcut_of Two)" = $((0xC042)) ]' || fail "Two got the shortcut $(shortcut_of Two), not Ctrl+Alt+B"

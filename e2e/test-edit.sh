@@ -13,14 +13,14 @@ artefact "$main" main-window.png
 
 step "edit the combination to Ctrl+Alt+B"
 click_in "$main" 30 57            # the first line of the list: One
-click_in "$main" 119 224          # Edit...
+click_in "$main" 125 255          # Edit...
 wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
 dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
 step "a press while the dialog is open"
 expect_presses "one" ctrl+alt+a
 click_in "$dialog" 113 47         # the key edit
 xdotool key ctrl+alt+b
-click_in "$dialog" 303 234        # OK
+click_from_right "$dialog" 124 234        # OK
 wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
 
 step "the old combination does nothing, the new one works"
@@ -31,12 +31,12 @@ step "Shift with a digit is captured as the digit key"
 setxkbmap de || fail "setxkbmap failed"
 press_until_it_works ctrl+alt+b one || fail "no hotkey after the layout change"
 click_in "$main" 30 57
-click_in "$main" 119 224
+click_in "$main" 125 255
 wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
 dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
 click_in "$dialog" 113 47
 xdotool key ctrl+shift+3
-click_in "$dialog" 303 234
+click_from_right "$dialog" 124 234
 wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
 expect_presses "one one" ctrl+alt+b ctrl+shift+3 ctrl+shift+3   # the old one no longer
 zabro_running || fail "zabro ended"

@@ -40,7 +40,6 @@ wait "$ended"
 status=$?
 [ "$status" -eq 0 ] || fail "the start that gave way ended with $status: $(cat "$work/a.log" "$work/b.log")"
 press_until_it_works ctrl+shift+F12 sentinel || fail "the remaining zabro has no hotkeys"
-sleep 0.5
-[ "$(visible_windows)" -eq 1 ] || fail "$(visible_windows) main windows"
+wait_for '[ "$(visible_windows)" -eq 1 ]' || fail "$(visible_windows) main windows"
 zabro_running || fail "the remaining zabro ended"
 echo PASS

@@ -15,14 +15,14 @@ main=$(main_window)
 
 step "Super+E captured in the key edit"
 click_in "$main" 30 57            # the first line of the list: One
-click_in "$main" 119 224          # Edit...
+click_in "$main" 125 255          # Edit...
 wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
 dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
 click_in "$dialog" 113 47         # the key edit
 xdotool key super
 xdotool key super+e
 artefact "$dialog" super-e.png
-click_in "$dialog" 303 234        # OK
+click_from_right "$dialog" 124 234        # OK
 wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
 
 step "Super+E pressed; a lone Super press and the old combination start nothing"

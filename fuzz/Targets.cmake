@@ -24,7 +24,7 @@ set(ZABRO_FUZZ_REGRESSION_SECONDS 3 CACHE STRING "Seconds of each fuzz target in
 set(work ${CMAKE_BINARY_DIR}/fuzz-regression)
 add_test(NAME fuzz_seeds
          COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && '$<TARGET_FILE:make_fuzz_seeds>' '${work}/seeds'")
-set_tests_properties(fuzz_seeds PROPERTIES FIXTURES_SETUP fuzz_seeds)
+set_tests_properties(fuzz_seeds PROPERTIES FIXTURES_SETUP fuzz_seeds TIMEOUT 120)
 foreach(target IN LISTS ZABRO_FUZZ_TARGETS)
   set(inputs ${work}/seeds/${target})
   if(EXISTS ${ZABRO_FUZZ_DIR}/regressions/${target})

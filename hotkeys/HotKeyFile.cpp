@@ -25,22 +25,32 @@ bool BesideProgram(const std::string& program) {
     return IsWritableDirectory(program) && !IsInstalledProgramDirectory(program);
 }
 
-// Where the default and bare command-line names go: beside the program when it may write
-// there (a copy unpacked anywhere), else the user's configuration directory (an installed
-// program in /usr/bin), so that saving works either way.
-std::string HotKeyDirectory() {
-    const std::string program = ProgramDirectory();
-    if (BesideProgram(program)) return program;
-    const std::string user = UserHotKeyDirectory();
-    return user.empty() ? program : user;
+const char* const DefaultName = "KeyList.ZBR";
+
+bool FileExists(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(name), error);
 }
 
-std::string InHotKeyDirectory(const std::string& name) {
-    std::string directory = HotKeyDirectory();
+std::string Joined(std::string directory, const std::string& name) {
     if (directory.empty() || PathSeparators().find(directory.back()) == std::string_view::npos)
         directory += PreferredPathSeparator();
     return directory + name;
 }
+
+// Where the default file lives: beside the program when it may write there and the folder
+// keeps its hotkeys (a portable copy that holds a KeyList.ZBR, or any folder where the
+// platform wants it so), else the user's configuration directory, so that a build folder
+// or an installed program never holds them.
+std::string HotKeyDirectory() {
+    const std::string program = ProgramDirectory();
+    if (BesideProgram(program) && (DefaultFileBesideAnyProgram() || FileExists(Joined(program, DefaultName))))
+        return program;
+    const std::string user = UserHotKeyDirectory();
+    return user.empty() ? program : user;
+}
+
+std::string InHotKeyDirectory(const std::string& name) { return Joined(HotKeyDirectory(), name); }
 
 // A program on read-only media may carry its KeyList.ZBR (or another file) beside itself: until
 // the user's directory holds a file of that name, the one beside the program is read, and the
@@ -125,15 +135,16 @@ void WriteHotKeyFile(const std::string& name, FileStamp* written) {
 
 std::string UserHotKeyDirectory() { return UserConfigDirectory(); }
 
-std::string DefaultHotKeyFileName() { return InHotKeyDirectory("KeyList.ZBR"); }
+std::string DefaultHotKeyFileName() { return InHotKeyDirectory(DefaultName); }
 
-void LoadHotKeyFile() {
-    std::error_code error;
+namespace {
+void Load(bool emptyWhenMissing) {
     std::string source = HotKeyFileName;
-    const bool exists = std::filesystem::exists(std::filesystem::path(source), error);
+    const bool exists = FileExists(source);
     if (!exists) {
         source = ProgramDirectoryCopyOf(HotKeyFileName);
         if (source.empty()) {
+            if (emptyWhenMissing) HotKeyFile = std::make_unique<THotKeyFile>();
             KnownName = HotKeyFileName;
             KnownStamp = FileStamp{};
             ChangedByLoad = false;
@@ -150,6 +161,11 @@ void LoadHotKeyFile() {
     KnownStamp = exists ? stamp : FileStamp{};
     ChangedByLoad = renumbered;
 }
+}  // namespace
+
+void LoadHotKeyFile() { Load(false); }
+
+void LoadHotKeyFileOrEmpty() { Load(true); }
 
 bool HotKeyFileChangedByLoad() { return ChangedByLoad; }
 
@@ -194,13 +210,26 @@ void RemoveRecoveryFile() {
     std::filesystem::remove(std::filesystem::path(RecoveryFileName(HotKeyFileName)), error);
 }
 
-std::string CommandLineFileName(const std::string& argument) {
+std::string CommandLineFileName(const std::string& argument, const std::string& startFolder) {
     const std::string::size_type slash = argument.find_last_of(PathSeparators());
     const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string name = argument;
     if (name.find('.', nameStart) == std::string::npos) name += ".zbr";
-    if (slash == std::string::npos) name = InHotKeyDirectory(name);
-    return name;
+    if (slash != std::string::npos) return name;
+    // As an editor takes a bare name: the file in the folder the user typed it in; else one
+    // where the default file lives (so "work" finds work.zbr there); else a new file in the
+    // folder the user typed it in.
+    const std::string here = startFolder.empty() ? name : Joined(startFolder, name);
+    if (FileExists(here)) return here;
+    const std::string beside = InHotKeyDirectory(name);
+    if (FileExists(beside) || !ProgramDirectoryCopyOf(beside).empty()) return beside;
+    return here;
+}
+
+std::string CommandLineFileName(const std::string& argument) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return CommandLineFileName(argument, error ? std::string() : here.string());
 }
 
 void LoadCommandLineFile(const std::string& firstArgument) {

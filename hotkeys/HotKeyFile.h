@@ -10,8 +10,9 @@
 extern std::unique_ptr<THotKeyFile> HotKeyFile;  // never null between initialize and finalize
 extern std::string HotKeyFileName;               // native file name
 
-// The default file: "KeyList.ZBR" in the program's directory, or in UserHotKeyDirectory()
-// when the program's directory is not writable or is that of an installed program.
+// The default file: "KeyList.ZBR" in the program's directory when one is there (a portable
+// copy) and the directory may be written by a program that is not an installed one (on
+// Windows also without a file there yet), otherwise in UserHotKeyDirectory().
 std::string DefaultHotKeyFileName();
 // $XDG_CONFIG_HOME/zabro (~/.config/zabro without it), %APPDATA%\zabro on Windows; created by
 // the first save into it. Empty when the user has no home directory.
@@ -25,6 +26,9 @@ std::string UserHotKeyDirectory();
 // above the list's LastID, so that no two share a registration; HotKeyFileChangedByLoad()
 // then tells that the list in memory differs from the file.
 void LoadHotKeyFile();
+// The same, but a file that does not exist gives an empty list under its name: a file named
+// anew must not take over the hotkeys of the one before.
+void LoadHotKeyFileOrEmpty();
 bool HotKeyFileChangedByLoad();
 // On by default; a tool that shows a file as it is (zabro-file dump) turns it off.
 extern bool RenumberRepeatedIDsAtLoad;
@@ -47,8 +51,12 @@ bool RecoveryFileIsNewer();
 void LoadRecoveryFile();
 void RemoveRecoveryFile();
 
-// The name the command-line argument stands for: ".zbr" added when it has no extension,
-// the directory of the default file put in front when it has no directory part.
+// The name the command-line argument stands for: ".zbr" added when it has no extension. A
+// name without a directory part is the file in startFolder (where the user started the
+// program) when it exists, else the file where the default file lives when it exists there,
+// else the new file in startFolder. A name with a directory part is taken as given.
+std::string CommandLineFileName(const std::string& argument, const std::string& startFolder);
+// The same from the process's current directory.
 std::string CommandLineFileName(const std::string& argument);
 // Makes the file named by the argument current and loads it; an empty argument does nothing.
 void LoadCommandLineFile(const std::string& firstArgument);

@@ -1,4 +1,6 @@
 #include "hotkeys/HotKeys.h"
+#include "platform/Cp1252.h"
+#include "platform/Log.h"
 
 #include "persist/ObjectStream.h"
 #include "platform/Exception.h"
@@ -108,9 +110,11 @@ void THotZabro::ExecuteHotKey() const {
             whyNot = e.what();
         }
         // A start that fails (even for want of memory) is told and skipped; the next one runs.
+        // A report that fails itself is told on standard error instead of stopping the rest.
         try {
             if (FailedHook) FailedHook(*this, command, whyNot);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            LogLine({"Zabro: a failed start of hotkey \"", Cp1252ToUtf8(Name), "\" could not be reported: ", e.what()});
         }
     }
 }

@@ -1,8 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Cp1252.h"
-
-#include <cstdio>
+#include "platform/Log.h"
 
 namespace {
 MessageBoxHook& TestHook() {
@@ -37,7 +36,7 @@ int ClosedBoxAnswer(unsigned style) {
 // Without a window system of its own the message goes to standard error and the box answers
 // as if closed.
 int SystemMessageBox(const std::string& text, const std::string& caption, unsigned style) {
-    std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
+    LogLine({Cp1252ToUtf8(caption), ": ", Cp1252ToUtf8(text)});
     return ClosedBoxAnswer(style);
 }
 #endif

@@ -43,6 +43,9 @@ std::string UserConfigDirectory() {
     return (base == "/" ? std::string() : base) + "/zabro";
 }
 
+// A build folder or an unpacked copy must not hold the user's hotkeys: make clean would take them.
+bool DefaultFileBesideAnyProgram() { return false; }
+
 bool CreatePrivateDirectory(const std::string& directory) {
     return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }

@@ -16,5 +16,10 @@ bool IsWritableDirectory(const std::string& directory);
 // without it) on POSIX, %APPDATA%\zabro on Windows. Empty when the user has none.
 std::string UserConfigDirectory();
 
+// Whether a program's own directory holds the default hotkey file even before there is one
+// (Windows: the folder is the portable program). Elsewhere a directory holds it only once a
+// KeyList.ZBR sits there, and the user's configuration directory holds it otherwise.
+bool DefaultFileBesideAnyProgram();
+
 // Creates one directory private to the user; true when it exists afterwards.
 bool CreatePrivateDirectory(const std::string& directory);

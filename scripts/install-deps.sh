@@ -18,10 +18,12 @@ packages=(
 # ---- Wayland: the desktop portal's global shortcuts, tested on a headless KWin ----
 # The registrar speaks D-Bus through Qt; the tests run KWin, KDE's portal backend and the
 # portal on a private bus (gdbus waits for their names) and press keys through KWin's fake
-# input, whose client code wayland-scanner makes from plasma-wayland-protocols.
+# input, whose client code wayland-scanner makes from plasma-wayland-protocols. The typed
+# D-Bus proxies are made from the interface descriptions of the two -dev packages.
 packages+=(
   qt6-wayland libwayland-dev plasma-wayland-protocols
   kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde
+  xdg-desktop-portal-dev libkf5globalaccel-dev
   dbus dbus-daemon libglib2.0-bin
 )
 

@@ -1,4 +1,5 @@
 #include "desktop/sway/SwayHotKeyRegistrar.h"
+#include "platform/Log.h"
 
 #include "platform/UserDirs.h"
 
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -257,7 +257,7 @@ bool SwayHotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned ke
     SaveState();
     std::string error;
     if (!RunCommand("bindsym --no-repeat " + bindsym + " " + Mark + std::to_string(id), &error)) {
-        std::fprintf(stderr, "Zabro: sway did not bind %s: %s\n", bindsym.c_str(), error.c_str());
+        LogLine({"Zabro: sway did not bind ", bindsym, ": ", error});
         Bindings.erase(id);
         SaveState();
         if (CommandFd < 0) Failure = RegistrationFailure::Unavailable;
@@ -338,8 +338,8 @@ void SwayHotKeyRegistrar::BindAgain() {
     ReadUserBindings();
     for (auto it = Bindings.begin(); it != Bindings.end();) {
         if (UserBindings.count(it->second.Combination)) {
-            std::fprintf(stderr, "Zabro: the reloaded sway configuration binds %s; Zabro's hotkey gave it up.\n",
-                         it->second.Bindsym.c_str());
+            LogLine(
+                {"Zabro: the reloaded sway configuration binds ", it->second.Bindsym, "; Zabro's hotkey gave it up."});
             it = Bindings.erase(it);
             continue;
         }

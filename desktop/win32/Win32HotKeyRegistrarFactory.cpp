@@ -1,15 +1,13 @@
 #include "desktop/HotKeyRegistrar.h"
+#include "platform/Log.h"
 
 #include "desktop/win32/Win32HotKeyRegistrar.h"
-
-#include <cstdio>
 
 std::unique_ptr<HotKeyRegistrar> CreateHotKeyRegistrar() {
     auto registrar = std::make_unique<Win32HotKeyRegistrar>();
     if (!registrar->Valid())
-        std::fputs(
+        LogLine(
             "Zabro: system-wide hotkeys are not available in this session; "
-            "the tray menu still launches every hotkey.\n",
-            stderr);
+            "the tray menu still launches every hotkey.");
     return registrar;
 }

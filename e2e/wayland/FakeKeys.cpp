@@ -1,14 +1,19 @@
 // Presses key combinations on a KWin session through its fake-input protocol, as a keyboard
 // would: modifiers down, the key down and up, modifiers up in reverse order.
-// Usage: zabro-fake-keys COMBINATION...   (ctrl+alt+e, shift+F5, super+e, down)
+// Usage: zabro-fake-keys COMBINATION...   (ctrl+alt+e, shift+F5, super+e, down, ctrl+shift+minus)
 // KWin offers the protocol to this program only with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1.
+// ZABRO_FAKE_KEYS_HOLD_MS=N holds a combination's modifiers down N ms before its key, as a
+// person's hand does.
 #include "fake-input-client-protocol.h"
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -37,10 +42,33 @@ const wl_registry_listener RegistryListener = {Global, GlobalRemove};
 std::optional<uint32_t> KeyCode(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::map<std::string, uint32_t> Named = {
-        {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT},  {"shift", KEY_LEFTSHIFT}, {"super", KEY_LEFTMETA},
-        {"space", KEY_SPACE},   {"return", KEY_ENTER}, {"escape", KEY_ESC},      {"tab", KEY_TAB},
-        {"up", KEY_UP},         {"down", KEY_DOWN},    {"left", KEY_LEFT},       {"right", KEY_RIGHT},
-        {"home", KEY_HOME},     {"end", KEY_END},      {"delete", KEY_DELETE},   {"backspace", KEY_BACKSPACE},
+        {"ctrl", KEY_LEFTCTRL},
+        {"alt", KEY_LEFTALT},
+        {"shift", KEY_LEFTSHIFT},
+        {"super", KEY_LEFTMETA},
+        {"space", KEY_SPACE},
+        {"return", KEY_ENTER},
+        {"escape", KEY_ESC},
+        {"tab", KEY_TAB},
+        {"up", KEY_UP},
+        {"down", KEY_DOWN},
+        {"left", KEY_LEFT},
+        {"right", KEY_RIGHT},
+        {"home", KEY_HOME},
+        {"end", KEY_END},
+        {"delete", KEY_DELETE},
+        {"backspace", KEY_BACKSPACE},
+        {"minus", KEY_MINUS},
+        {"equal", KEY_EQUAL},
+        {"comma", KEY_COMMA},
+        {"period", KEY_DOT},
+        {"slash", KEY_SLASH},
+        {"semicolon", KEY_SEMICOLON},
+        {"apostrophe", KEY_APOSTROPHE},
+        {"grave", KEY_GRAVE},
+        {"bracketleft", KEY_LEFTBRACE},
+        {"bracketright", KEY_RIGHTBRACE},
+        {"backslash", KEY_BACKSLASH},
     };
     if (auto it = Named.find(name); it != Named.end()) return it->second;
     static const uint32_t Letters[] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
@@ -98,9 +126,16 @@ int main(int argc, char** argv) {
         status = 1;
     } else {
         org_kde_kwin_fake_input_authenticate(globals.FakeInput, "zabro tests", "key presses of the tests");
+        const char* hold = std::getenv("ZABRO_FAKE_KEYS_HOLD_MS");
+        const int holdMs = hold ? std::atoi(hold) : 0;
         for (const auto& keys : combinations) {
-            for (uint32_t key : keys)
-                org_kde_kwin_fake_input_keyboard_key(globals.FakeInput, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (i + 1 == keys.size() && i > 0 && holdMs > 0) {
+                    wl_display_roundtrip(display);
+                    usleep(useconds_t(holdMs) * 1000);
+                }
+                org_kde_kwin_fake_input_keyboard_key(globals.FakeInput, keys[i], WL_KEYBOARD_KEY_STATE_PRESSED);
+            }
             for (auto it = keys.rbegin(); it != keys.rend(); ++it)
                 org_kde_kwin_fake_input_keyboard_key(globals.FakeInput, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
         }

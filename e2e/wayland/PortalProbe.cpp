@@ -5,6 +5,7 @@
 #include "desktop/portal/PortalHotKeyRegistrar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,15 +63,22 @@ int main(int argc, char** argv) {
         std::fputs("zabro-portal-probe: no desktop portal with GlobalShortcuts\n", stderr);
         return 1;
     }
+    std::vector<bool> bound(size_t(combinations.size()), false);
+    registrar.RegistrationFailed = [&](int id, RegistrationFailure) { bound[size_t(id - 1)] = false; };
     for (int i = 0; i < combinations.size(); ++i) {
         const auto combination = Parse(combinations[i]);
         if (!combination) {
             std::fprintf(stderr, "zabro-portal-probe: cannot read %s\n", qPrintable(combinations[i]));
             return 2;
         }
-        const bool bound = registrar.RegisterHotKey(i + 1, combination->first, combination->second);
-        std::printf("%s %s\n", bound ? "bound" : "failed", qPrintable(combinations[i]));
+        bound[size_t(i)] = registrar.RegisterHotKey(i + 1, combination->first, combination->second);
     }
+    // The desktop's answers come in their own time.
+    QElapsedTimer waited;
+    waited.start();
+    while (!registrar.Settled() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < combinations.size(); ++i)
+        std::printf("%s %s\n", bound[size_t(i)] ? "bound" : "failed", qPrintable(combinations[i]));
     registrar.OnHotKey = [&](int id) {
         std::printf("pressed %s\n", qPrintable(combinations.value(id - 1)));
         std::fflush(stdout);

@@ -81,10 +81,13 @@ export WAYLAND_DISPLAY=wayland-zabro
 [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || die "KWin has no Wayland socket"
 export WITH_KWIN_LOG="$work/kwin.log"
 
-# The backend is a Qt 5 program without a window of its own here.
-QT_QPA_PLATFORM=offscreen "$kde_portal" >"$work/kde-portal.log" 2>&1 &
-pids+=($!)
-wait_name org.freedesktop.impl.portal.desktop.kde
+# The backend is a Qt 5 program without a window of its own here. WITH_KWIN_NO_BACKEND=1
+# leaves it out: the portal then runs with no backend that answers.
+if [ "${WITH_KWIN_NO_BACKEND:-0}" != 1 ]; then
+  QT_QPA_PLATFORM=offscreen "$kde_portal" >"$work/kde-portal.log" 2>&1 &
+  pids+=($!)
+  wait_name org.freedesktop.impl.portal.desktop.kde
+fi
 
 "$portal" >"$work/portal.log" 2>&1 &
 pids+=($!)

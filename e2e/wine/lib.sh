@@ -201,6 +201,14 @@ click_in() {
   xdotool click "${4:-1}"
 }
 
+# The main window lays out its last row from the bottom right, which moves with the font.
+click_from_corner() {
+  local width height
+  width=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  height=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
+  click_in "$1" $((width - $2)) $((height - $3)) "${4:-1}"
+}
+
 # A screenshot of a window (0: the whole screen) into the test artefacts.
 artefact() {
   [ -n "${ZABRO_E2E_ARTEFACTS:-}" ] || return 0

@@ -21,18 +21,18 @@ expect_press ctrl+alt+o ""         # its combination went with it
 expect_press ctrl+alt+w two
 
 step "Quit asks, Cancel keeps the program"
-click_in "$main" 373 276           # Quit
+click_from_corner "$main" 44 18    # Quit
 wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "Quit after a change did not ask \"Save changes?\""
 artefact "$(window_named "Save changes?")" wine-save-changes.png
 focus_window "$(window_named "Save changes?")"
 xdotool key Escape
 wait_for '[ -z "$(window_named "Save changes?")" ]' || fail "Escape did not close the question"
-sleep 0.5
-zabro_running || fail "zabro ended on Cancel"
+# A hotkey that still works shows the program kept running.
 expect_press ctrl+alt+w two
+zabro_running || fail "zabro ended on Cancel"
 
 step "No ends the program without saving"
-click_in "$main" 373 276
+click_from_corner "$main" 44 18
 wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "the second Quit did not ask"
 focus_window "$(window_named "Save changes?")"
 xdotool key alt+n

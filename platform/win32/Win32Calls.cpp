@@ -1,4 +1,5 @@
 #include "platform/win32/Win32Calls.h"
+#include "platform/Log.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -6,7 +7,6 @@
 #endif
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -30,9 +30,9 @@ LRESULT CALLBACK HotKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         try {
             if (target) target->Handler(target->Context, static_cast<int>(wParam));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Zabro: a hotkey press failed: %s\n", e.what());
+            LogLine({"Zabro: a hotkey press failed: ", e.what()});
         } catch (...) {
-            std::fputs("Zabro: a hotkey press failed\n", stderr);
+            LogLine("Zabro: a hotkey press failed");
         }
         return 0;
     }

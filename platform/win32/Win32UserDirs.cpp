@@ -45,3 +45,6 @@ std::string UserConfigDirectory() {
 bool CreatePrivateDirectory(const std::string& directory) {
     return CreateDirectoryA(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
+
+// The program's folder is the portable copy, with its hotkeys beside zabro.exe.
+bool DefaultFileBesideAnyProgram() { return true; }

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -90,6 +91,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         SetProgramDirectoryForTests(Path(""));
+        // The user's configuration of this test alone: the default file (none lies beside the
+        // program unless the test puts one there) and the window's settings.
+        if (const char* config = std::getenv("XDG_CONFIG_HOME")) SharedConfig = config;
+        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
         SetMessageBoxHook([this](const std::string& text, const std::string& caption, unsigned style) {
             Messages.push_back({text, caption, style, Form && Form->isVisible()});
             if (Answers.empty()) {
@@ -129,7 +134,9 @@ protected:
         SetMessageBoxHook(nullptr);
         SetProgramDirectoryForTests("");
         MemoryHotKeyRegistrar::ReleaseAllOtherPrograms();
+        setenv("XDG_CONFIG_HOME", SharedConfig.c_str(), 1);
     }
+    std::string SharedConfig;
 
     std::string Path(const std::string& name) const {
         const std::string dir = Dir.path().toStdString();

@@ -160,9 +160,9 @@ TEST_F(EditingTest, PressDuringEditStartsTheStoredCommands) {
     EXPECT_EQ(startedInside, std::vector<unsigned>{SW_SHOWMAXIMIZED});
 }
 
-// Two hotkeys on one combination: the lower ID holds it; once it is deleted the other gets
-// it at the next registration pass, not before.
-TEST_F(EditingTest, SharedCombinationPassesOnAtTheNextRegistrationPass) {
+// Two hotkeys on one combination: the lower ID holds it; once it is deleted the other takes it
+// at once, without waiting for another dialog to close.
+TEST_F(EditingTest, SharedCombinationPassesOnWhenItsHolderIsDeleted) {
     AddHotKey("low", CtrlAltA, {0});
     THotZabro& high = AddHotKey("high", CtrlAltA, {1});
     StartForm();
@@ -175,12 +175,8 @@ TEST_F(EditingTest, SharedCombinationPassesOnAtTheNextRegistrationPass) {
 
     Select(RowOf("low"));
     Answers = {IDYES};
-    Form->BtnDelete->click();
-    EXPECT_EQ(HeldBy(high), std::nullopt);
-    EXPECT_FALSE(PressRuns(CtrlAlt, 'A'));
-
     QSignalSpy changed(Form->LBListe->model(), &QAbstractItemModel::dataChanged);
-    Form->FormActivate();
+    Form->BtnDelete->click();
     EXPECT_EQ(HeldBy(high), std::make_pair(CtrlAlt, 0x41u));
     EXPECT_TRUE(PressRuns(CtrlAlt, 'A'));
     EXPECT_EQ(Starts.back(), SW_SHOWMAXIMIZED);
@@ -266,7 +262,8 @@ TEST_F(EditingTest, DeleteAsksWithNoAsDefaultAndRemovesOnlyOnYes) {
     Form->BtnDelete->click();
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].Caption, "Erase Data");
-    EXPECT_EQ(Messages[0].Text, "Click Yes to delete or No to cancel");
+    // The question names the hotkey first; the catalogue's text follows as it is.
+    EXPECT_EQ(Messages[0].Text, "Delete the hotkey \"x\"?\nClick Yes to delete or No to cancel");
     EXPECT_EQ(Messages[0].Style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_EQ(RowCount(), 1);
     EXPECT_FALSE(Form->Modified);

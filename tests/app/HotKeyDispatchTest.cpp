@@ -65,7 +65,7 @@ TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) 
 }
 
 // A pass asks the system only about what changed; a hotkey whose combination another hotkey
-// of the list holds waits for it and gets it at the first pass after the holder let it go.
+// of the list holds waits for it and takes it as soon as the holder lets it go.
 TEST_F(HotKeyDispatchTest, APassDoesNothingForUnchangedHotKeysAndHandsOnAFreedCombination) {
     THotZabro& holder = AddHotKey("Holder", CtrlAltA);
     THotZabro& waiting = AddHotKey("Waiting", CtrlAltA);
@@ -83,10 +83,25 @@ TEST_F(HotKeyDispatchTest, APassDoesNothingForUnchangedHotKeysAndHandsOnAFreedCo
 
     Dispatch.UnregisterHotKeyEntry(holder);
     list.Remove(&holder);
-    EXPECT_EQ(Registrar.CombinationOf(waiting.Atom), std::nullopt);  // not before the next pass
-    Dispatch.RegisterAllHotKeys(list);
     EXPECT_EQ(Registrar.CombinationOf(waiting.Atom), std::make_pair(CtrlAlt, unsigned('A')));
     EXPECT_EQ(Dispatch.FailureOf(waiting), Failure::None);
+    Registrar.Calls = 0;
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.Calls, 0) << "the pass finds nothing left to do";
+
+    // Moved to another combination: the one it let go goes to the hotkey waiting for it.
+    THotZabro& next = AddHotKey("Next", CtrlAltA);
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(next), Failure::TakenByHotKey);
+    waiting.ShortCut = MakeShortCut('D', ssCtrl | ssAlt);
+    Dispatch.ApplyHotKeyEntry(waiting);
+    EXPECT_EQ(Registrar.CombinationOf(next.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    EXPECT_EQ(Registrar.CombinationOf(waiting.Atom), std::make_pair(CtrlAlt, unsigned('D')));
+    waiting.ShortCut = CtrlAltA;
+    Dispatch.ApplyHotKeyEntry(waiting);
+    EXPECT_EQ(Dispatch.FailureOf(waiting), Failure::TakenByHotKey);
+    Dispatch.UnregisterHotKeyEntry(next);
+    list.Remove(&next);
 
     // A changed combination: the old one is let go, the new one is held by Other.
     waiting.ShortCut = CtrlAltB;

@@ -45,7 +45,7 @@ TEST_F(SingleInstanceTest, LaterStartsHandTheirRequestToTheFirst) {
         auto claim = ClaimElsewhere(file);
         EXPECT_EQ(Await(claim), SingleInstance::Role::Forwarded) << file;
     }
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.size() >= 2; }, 5000));
     EXPECT_EQ(requests, (std::vector<std::string>{"", "/home/u/work files/Keys \n2.zbr"}));
 }
 
@@ -65,10 +65,11 @@ TEST_F(SingleInstanceTest, AStaleSocketOrAGarbledRequestIsNoObstacle) {
     ASSERT_TRUE(garbage.waitForConnected(1000));
     garbage.write(QByteArray("\x00\x00\x00\x07junk", 8));
     garbage.flush();
-    QTest::qWait(20);
+    // Sent before the next start asks: the running one reads them while it serves that start.
+    EXPECT_TRUE(garbage.bytesToWrite() == 0 || garbage.waitForBytesWritten(1000));
     auto claim = ClaimElsewhere("/x.zbr");
     EXPECT_EQ(Await(claim), SingleInstance::Role::Forwarded);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests > 0; }, 5000));
     EXPECT_EQ(requests, 1);
 }
 

@@ -18,7 +18,7 @@ TEST_F(AppTest, FailedStartsAreOneLineEachAndAskNothing) {
     QSystemTrayIcon tray;
     std::ostringstream err;
     {
-        StartFailures failures(tray, err);
+        StartFailures failures(tray, [&err](const std::string& line) { err << line << '\n'; });
         hotkey.ExecuteHotKey();
     }
     EXPECT_EQ(err.str(),
@@ -32,6 +32,21 @@ TEST_F(AppTest, FailedStartsAreOneLineEachAndAskNothing) {
     const std::string before = err.str();
     hotkey.ExecuteHotKey();
     EXPECT_EQ(err.str(), before);
+}
+
+// A report that fails in turn (here for want of memory) is told on standard error; the commands
+// after the failed one still run.
+TEST_F(AppTest, AFailingReportIsToldAndTheRestStillRuns) {
+    THotZabro& hotkey = AddHotKey("Mail", CtrlAltA);
+    hotkey.Commands->Add(MakeCommand("missing", "zabro-no-such-program-4711"));
+    hotkey.Commands->Add(MakeCommand("ok", "true"));
+    SetCommandFailedHook([](const THotZabro&, const THotKeyCommand&, const std::string&) { throw std::bad_alloc(); });
+    testing::internal::CaptureStderr();
+    hotkey.ExecuteHotKey();
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetCommandFailedHook(nullptr);
+    EXPECT_EQ(Starts.size(), 1u);
+    EXPECT_NE(err.find("Zabro: a failed start of hotkey \"Mail\" could not be reported: "), std::string::npos) << err;
 }
 
 }  // namespace

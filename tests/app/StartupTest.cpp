@@ -10,15 +10,19 @@
 #include "platform/ProgramDir.h"
 #include "ui/ErrorBox.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
+
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include <memory>
 
@@ -109,11 +113,12 @@ TEST_F(StartupTest, CommandLineFileIsLoadedFromTheProgramDirectory) {
     EXPECT_EQ(zabro.MainForm()->LabCurrFileName->text(), QStringLiteral("work.zbr"));
 }
 
+// A name found nowhere is a new file in the folder the program was started in.
 TEST_F(StartupTest, MissingCommandLineFileKeepsTheDefaultHotKeysUnderTheNewName) {
     Write("KeyList.ZBR", OneHotKey('d'));
     ZabroApplication zabro(Memory());
     ASSERT_TRUE(zabro.Start("new"));
-    EXPECT_EQ(HotKeyFileName, Dir.filePath("new.zbr").toStdString());
+    EXPECT_EQ(HotKeyFileName, (std::filesystem::current_path() / "new.zbr").string());
     EXPECT_EQ(HotKeyFile->HotKeyList->Count(), 1);
 }
 
@@ -156,6 +161,17 @@ TEST_F(StartupTest, OtherStartShowsTheWindowAndOpensItsFileOnceNoDialogIsOpen) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Save changes?");
     EXPECT_EQ(form.LBListe->model()->index(0, 0).data().toString(), QStringLiteral("w ()"));
+
+    // A file that does not exist yet opens as an empty list under its name: the next Save
+    // must not write another file's hotkeys into it.
+    const std::string fresh = Dir.filePath("fresh.zbr").toStdString();
+    zabro.OtherStart(fresh);
+    EXPECT_EQ(HotKeyFileName, fresh);
+    EXPECT_EQ(HotKeyFile->HotKeyList->Count(), 0);
+    EXPECT_EQ(form.LBListe->model()->rowCount(), 0);
+    EXPECT_EQ(form.LabCurrFileName->text(), QStringLiteral("fresh.zbr"));
+    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(fresh)));
 }
 
 // A default or command-line file that fails to load: the error box, no window, and every
@@ -164,6 +180,7 @@ TEST_F(StartupTest, FileThatFailsToLoadEndsTheProgramBeforeItsWindow) {
     QByteArray unknownClass(16384, '\0');
     unknownClass[0] = static_cast<char>(0xE7);
     unknownClass[1] = 0x03;  // class code 999
+    const std::string bad = Dir.filePath("bad.zbr").toStdString();
     for (const char* argument : {"", "bad.zbr"}) {
         SCOPED_TRACE(argument);
         Shown.clear();
@@ -171,7 +188,7 @@ TEST_F(StartupTest, FileThatFailsToLoadEndsTheProgramBeforeItsWindow) {
         Write(*argument ? "bad.zbr" : "KeyList.ZBR", unknownClass);
         {
             ZabroApplication zabro(Memory());
-            EXPECT_FALSE(zabro.Start(argument));
+            EXPECT_FALSE(zabro.Start(*argument ? bad : std::string()));
             EXPECT_EQ(zabro.MainForm(), nullptr);
         }
         ASSERT_EQ(Shown.size(), 1u);

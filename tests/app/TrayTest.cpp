@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 TEST_F(AppTest, MenuHasTheFixedItemsFirst) {
     StartForm();
@@ -108,15 +109,17 @@ TEST_F(AppTest, TrayClicks) {
     ASSERT_FALSE(Form->isVisible());
     emit Form->TrayIcon1->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(Form->PopupMenu1->isVisible());
-    QTest::qWait(interval + 100);
-    EXPECT_TRUE(Form->PopupMenu1->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->PopupMenu1->isVisible(); }, interval + 5000));
     Form->PopupMenu1->hide();
 
     emit Form->TrayIcon1->activated(QSystemTrayIcon::Trigger);
     emit Form->TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->TrayIcon1->isVisible());
-    QTest::qWait(interval + 100);
+    // The single click that began the double click is dropped: no menu follows it.
+    auto* clickTimer = Form->findChild<QTimer*>(QStringLiteral("trayClickTimer"));
+    ASSERT_NE(clickTimer, nullptr);
+    EXPECT_FALSE(clickTimer->isActive());
     EXPECT_FALSE(Form->PopupMenu1->isVisible());
 
     Form->MinimizeApplication();

@@ -201,7 +201,8 @@ TEST_F(X11HotKeyRegistrarTest, NoPressIsLost) {
     enum class Pace { AllAtOnce, OneByOne, Meanwhile };
     for (const Pace pace : {Pace::AllAtOnce, Pace::OneByOne, Pace::Meanwhile}) {
         for (const bool modifiersHeld : {false, true}) {
-            const auto presses = [&](X11TestClient& keyboard, const std::function<void(int)>& after) {
+            // after(i) false: press i was lost, and the presses stop there (the modifiers let go).
+            const auto presses = [&](X11TestClient& keyboard, const std::function<bool(int)>& after) {
                 const xcb_keycode_t ctrl = keyboard.Keycode(XK_Control_L), alt = keyboard.Keycode(XK_Alt_L),
                                     a = keyboard.Keycode(XK_a);
                 for (int i = 0; i < Presses; ++i) {
@@ -211,11 +212,17 @@ TEST_F(X11HotKeyRegistrarTest, NoPressIsLost) {
                     }
                     keyboard.Key(a, true);
                     keyboard.Key(a, false);
-                    if (!modifiersHeld || i == Presses - 1) {
+                    const bool held = modifiersHeld && i < Presses - 1;
+                    if (!held) {
                         keyboard.Key(alt, false);
                         keyboard.Key(ctrl, false);
                     }
-                    after(i);
+                    if (after(i)) continue;
+                    if (held) {
+                        keyboard.Key(alt, false);
+                        keyboard.Key(ctrl, false);
+                    }
+                    break;
                 }
             };
             const std::vector<int> seen = Seen([&] {
@@ -223,18 +230,18 @@ TEST_F(X11HotKeyRegistrarTest, NoPressIsLost) {
                     std::atomic<bool> done = false;
                     std::thread typist([&] {
                         X11TestClient keyboard(server.Display());
-                        presses(keyboard, [](int) {});
+                        presses(keyboard, [](int) { return true; });
                         done = true;
                     });
                     WaitUntil([&] { return done.load(); }, 30000);
                     typist.join();
                 } else {
                     presses(*client, [&](int i) {
-                        if (pace == Pace::OneByOne) WaitUntil([&] { return int(pressed.size()) > i; }, 1000);
+                        return pace != Pace::OneByOne || WaitUntil([&] { return int(pressed.size()) > i; }, 1000);
                     });
                 }
             });
-            EXPECT_EQ(int(seen.size()), Presses) << "pace " << int(pace) << ", modifiers held " << modifiersHeld;
+            ASSERT_EQ(int(seen.size()), Presses) << "pace " << int(pace) << ", modifiers held " << modifiersHeld;
         }
     }
 }

@@ -66,6 +66,7 @@ public:
     }
     bool Running() const { return Pid > 0 && !DisplayName.empty(); }
     const std::string& Display() const { return DisplayName; }
+    pid_t ServerPid() const { return Pid; }
 
     // Runs an X client program (setxkbmap …) against this server and waits for it.
     int Run(const QString& program, QStringList args) const {

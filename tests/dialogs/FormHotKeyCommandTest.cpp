@@ -51,10 +51,11 @@ TEST_F(FormHotKeyCommandTest, ShowsTheCommandAndTheFiveModes) {
     EXPECT_EQ(modes,
               QStringList({"normal", "maximized", "minimized", "normal (no activate)", "minimized (no activate)"}));
     EXPECT_EQ(dialog.BtnCancel->text(), "Abbruch");
-    EXPECT_EQ(dialog.BtnBrowse->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(QApplication::focusWidget(), dialog.TxtName);
-    EXPECT_EQ(TabChain(dialog.TxtName), (std::vector<QWidget*>{dialog.TxtName, dialog.TxtExec, dialog.CBExecMode,
-                                                               dialog.BtnOK, dialog.BtnCancel}));
+    // Every button is reached with Tab, the browse button too.
+    EXPECT_EQ(TabChain(dialog.TxtName),
+              (std::vector<QWidget*>{dialog.TxtName, dialog.TxtExec, static_cast<QWidget*>(dialog.BtnBrowse),
+                                     dialog.CBExecMode, dialog.BtnOK, dialog.BtnCancel}));
 
     auto stored = MakeCommand({"Editor", "kate -n", 3});
     TFormHotKeyCommand second;

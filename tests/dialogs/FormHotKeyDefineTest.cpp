@@ -14,6 +14,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -74,9 +77,11 @@ TEST_F(FormHotKeyDefineTest, NewHotKeyOpensEmpty) {
     EXPECT_FALSE(Dialog->LabKeyPress->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), Dialog->TxtName);
     EXPECT_EQ(Dialog->TxtKey->toolTip(), "enter the hotkey");
-    EXPECT_EQ(TabChain(Dialog->TxtName),
-              (std::vector<QWidget*>{Dialog->TxtName, Dialog->TxtKey, Dialog->LBCommands, Dialog->BtnNew,
-                                     Dialog->BtnEdit, Dialog->BtnDelete, Dialog->BtnOK, Dialog->BtnCancel}));
+    EXPECT_EQ(
+        TabChain(Dialog->TxtName),
+        (std::vector<QWidget*>{Dialog->TxtName, Dialog->TxtKey, Dialog->LBCommands,
+                               static_cast<QWidget*>(Dialog->BtnUp), static_cast<QWidget*>(Dialog->BtnDown),
+                               Dialog->BtnNew, Dialog->BtnEdit, Dialog->BtnDelete, Dialog->BtnOK, Dialog->BtnCancel}));
     EXPECT_TRUE(Dialog->BtnOK->isDefault());
 }
 
@@ -113,10 +118,9 @@ TEST_F(FormHotKeyDefineTest, KeyCaptureIgnoresModifiersAloneAndMovesTheFocusAfte
     EXPECT_FALSE(Dialog->LabKeyPress->isVisible());
     EXPECT_EQ(hotKey.ShortCut, 0);  // only OK writes it back
 
-    // Entering the edit again clears its text, not the shortcut.
-    Dialog->TxtKey->setText(QStringLiteral("x"));
+    // Entering the edit again keeps the combination shown until another is captured.
     EnterKeyEdit();
-    EXPECT_EQ(Dialog->TxtKey->text(), "");
+    EXPECT_EQ(Dialog->TxtKey->text(), "Strg+Alt+F5");
     EXPECT_EQ(Dialog->HotKey->ShortCut, 0xC074);
     EXPECT_EQ(Dialog->LabInfo->text(), "Strg+Alt+F5");
 }
@@ -182,10 +186,11 @@ TEST_F(FormHotKeyDefineTest, CapturedCombinationOfAnotherHotKeyIsNamed) {
     EXPECT_EQ(Dialog->LabUsedBy->text(), "used by Mail, Post");
     EXPECT_GT(Dialog->LabUsedBy->x(), Dialog->TxtKey->geometry().right());
 
-    // Entering the edit again: the prompt in its place, the edit small again.
+    // Entering the edit again: the prompt in its place, the combination still shown whole.
     EnterKeyEdit();
     EXPECT_FALSE(Dialog->LabUsedBy->isVisible());
-    EXPECT_EQ(Dialog->TxtKey->width(), 27);
+    EXPECT_EQ(Dialog->TxtKey->text(), "Strg+Alt+M");
+    EXPECT_GE(Dialog->TxtKey->width(), Dialog->TxtKey->fontMetrics().horizontalAdvance("Strg+Alt+M"));
     Dialog.reset();
     HotKeyFile->HotKeyList->FreeAll();
 }
@@ -235,7 +240,7 @@ TEST_F(FormHotKeyDefineTest, OkNeedsANameOnly) {
     EXPECT_EQ(hotKey.Atom, 0xC001);
 }
 
-TEST_F(FormHotKeyDefineTest, CommandsAreListedByNameButKeepTheirOrderOfAdding) {
+TEST_F(FormHotKeyDefineTest, CommandsAreListedInTheOrderTheyStart) {
     THotZabro hotKey;
     hotKey.Name = "Both";
     Open(hotKey);
@@ -246,7 +251,7 @@ TEST_F(FormHotKeyDefineTest, CommandsAreListedByNameButKeepTheirOrderOfAdding) {
     CancelCommandDialog();  // a cancelled new command is dropped
     QTest::mouseClick(Dialog->BtnNew, Qt::LeftButton);
 
-    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"a", "b"}));
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"b", "a"}));
     EXPECT_EQ(CommandLines(*Dialog->HotKey), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(Dialog->HotKey->CommandAt(0)->ID, 0);
     EXPECT_EQ(Dialog->HotKey->CommandAt(1)->ID, 1);
@@ -279,7 +284,8 @@ TEST_F(FormHotKeyDefineTest, TypedNameSurvivesTheCommandDialog) {
     EXPECT_TRUE(Boxes.empty());
 }
 
-// The selection stays on its command when a rename sorts it elsewhere; a new command is selected.
+// The selection stays on its command after a rename; a new command is selected, with the focus
+// in the list, so Enter does not open another command dialog.
 TEST_F(FormHotKeyDefineTest, SelectionFollowsTheCommand) {
     THotZabro hotKey;
     hotKey.Name = "H";
@@ -289,19 +295,21 @@ TEST_F(FormHotKeyDefineTest, SelectionFollowsTheCommand) {
     Dialog->LBCommands->setCurrentRow(0);
     AnswerCommandDialog("Zulu", "a");
     QTest::mouseClick(Dialog->BtnEdit, Qt::LeftButton);
-    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"Bravo", "Zulu"}));
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"Zulu", "Bravo"}));
     EXPECT_EQ(Dialog->LBCommands->currentItem()->text(), "Zulu");
 
     AnswerCommandDialog("Charlie", "c");
-    QTest::mouseClick(Dialog->BtnNew, Qt::LeftButton);
-    EXPECT_EQ(Dialog->LBCommands->currentRow(), 1);
+    Dialog->BtnNew->setFocus();
+    QTest::keyClick(Dialog->BtnNew, Qt::Key_Space);
+    EXPECT_EQ(Dialog->LBCommands->currentRow(), 2);
     EXPECT_TRUE(Dialog->LBCommands->currentItem()->isSelected());
     EXPECT_EQ(Dialog->LBCommands->currentItem()->text(), "Charlie");
+    EXPECT_EQ(Dialog->focusWidget(), Dialog->LBCommands);
 
     // Delete of it leaves nothing selected, so a second Delete cannot hit a neighbour.
     Answers = {IDYES, IDOK};
     QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
-    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"Bravo", "Zulu"}));
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"Zulu", "Bravo"}));
     QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Erase Data", "No item selected"}));
     EXPECT_EQ(Dialog->HotKey->Commands->Count(), 2);
@@ -325,6 +333,53 @@ TEST_F(FormHotKeyDefineTest, DeleteRemovesTheRowsOwnCommandWhenIdentifiersRepeat
     }
 }
 
+// Up and down (the buttons, Alt+Up, Alt+Down) swap the selected command's identifier with its
+// neighbour's: the order the commands start in, which OK writes back; the list's other
+// identifiers and its LastID stay.
+TEST_F(FormHotKeyDefineTest, MovingACommandChangesTheOrderTheyStartIn) {
+    THotZabro hotKey;
+    hotKey.Name = "H";
+    for (const char* name : {"a", "b", "c"}) AddCommand(hotKey, name, name);
+    hotKey.Commands->FreeByID(1);  // identifiers 0 and 2, LastID 2
+    AddCommand(hotKey, "d", "d");  // 3
+    Open(hotKey);
+    const auto ids = [this] {
+        std::vector<int32_t> result;
+        for (int32_t i = 0; i < Dialog->HotKey->Commands->Count(); ++i)
+            result.push_back(Dialog->HotKey->CommandAt(i)->ID);
+        return result;
+    };
+    const struct {
+        int row;
+        std::function<void()> move;
+        QStringList rows;
+        int selected;
+    } cases[] = {
+        {2, [this] { QTest::mouseClick(Dialog->BtnUp, Qt::LeftButton); }, {"a", "d", "c"}, 1},
+        {1, [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Up, Qt::AltModifier); }, {"d", "a", "c"}, 0},
+        {0,
+         [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Up, Qt::AltModifier); },
+         {"d", "a", "c"},
+         0},  // the top
+        {0, [this] { QTest::keyClick(Dialog->LBCommands, Qt::Key_Down, Qt::AltModifier); }, {"a", "d", "c"}, 1},
+        {2, [this] { QTest::mouseClick(Dialog->BtnDown, Qt::LeftButton); }, {"a", "d", "c"}, 2},  // the bottom
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.join(QString()).toStdString());
+        Dialog->LBCommands->setFocus();
+        Dialog->LBCommands->setCurrentRow(c.row);
+        c.move();
+        EXPECT_EQ(Rows(Dialog->LBCommands), c.rows);
+        EXPECT_EQ(Dialog->LBCommands->currentRow(), c.selected);
+        EXPECT_EQ(ids(), (std::vector<int32_t>{0, 2, 3}));
+    }
+    EXPECT_EQ(Dialog->HotKey->Commands->LastID, 3);
+    EXPECT_EQ(CommandLines(hotKey), (std::vector<std::string>{"a", "c", "d"})) << "only OK writes it back";
+    QTest::mouseClick(Dialog->BtnOK, Qt::LeftButton);
+    EXPECT_EQ(CommandLines(hotKey), (std::vector<std::string>{"a", "d", "c"}));
+    EXPECT_TRUE(Boxes.empty());
+}
+
 TEST_F(FormHotKeyDefineTest, DoubleClickBelowTheRowsIsEditWithoutASelection) {
     THotZabro hotKey;
     hotKey.Name = "H";
@@ -340,12 +395,12 @@ TEST_F(FormHotKeyDefineTest, EditChangesTheSelectedCommandOfTheWorkingCopy) {
     AddCommand(hotKey, "zz", "one");
     AddCommand(hotKey, "aa", "two");
     Open(hotKey);
-    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"aa", "zz"}));
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"zz", "aa"}));
 
     QTest::mouseClick(Dialog->BtnEdit, Qt::LeftButton);  // nothing selected
     EXPECT_EQ(Captions(), std::vector<std::string>{"No item selected"});
 
-    Dialog->LBCommands->setCurrentRow(1);
+    Dialog->LBCommands->setCurrentRow(0);
     WhenModal<TFormHotKeyCommand>([](TFormHotKeyCommand& dialog) {
         EXPECT_EQ(dialog.TxtExec->text(), "one");
         dialog.TxtName->setText(QStringLiteral("mm"));
@@ -353,7 +408,7 @@ TEST_F(FormHotKeyDefineTest, EditChangesTheSelectedCommandOfTheWorkingCopy) {
         QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
     });
     QTest::mouseClick(Dialog->BtnEdit, Qt::LeftButton);
-    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"aa", "mm"}));
+    EXPECT_EQ(Rows(Dialog->LBCommands), QStringList({"mm", "aa"}));
     EXPECT_EQ(CommandLines(*Dialog->HotKey), (std::vector<std::string>{"changed", "two"}));
     EXPECT_EQ(CommandLines(hotKey), (std::vector<std::string>{"one", "two"}));
 
@@ -363,7 +418,7 @@ TEST_F(FormHotKeyDefineTest, EditChangesTheSelectedCommandOfTheWorkingCopy) {
         edited = dialog.TxtExec->text();
         QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
     });
-    QListWidgetItem* row = Dialog->LBCommands->item(0);
+    QListWidgetItem* row = Dialog->LBCommands->item(1);
     const QPoint at = Dialog->LBCommands->visualItemRect(row).center();
     QTest::mouseClick(Dialog->LBCommands->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(Dialog->LBCommands->viewport(), Qt::LeftButton, {}, at);
@@ -381,17 +436,17 @@ TEST_F(FormHotKeyDefineTest, DeleteRemovesExactlyTheSelectedCommandOnYes) {
     QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);  // nothing selected
     EXPECT_EQ(Captions(), std::vector<std::string>{"No item selected"});
 
-    // The row's command, whichever of the two equal names the list put there.
+    // Rows are in run order: the second row is the second command.
     Dialog->LBCommands->setCurrentRow(1);
-    const auto* selected = dynamic_cast<THotKeyCommand*>(Dialog->CommandRefs->ObjectAt(1));
-    ASSERT_NE(selected, nullptr);
-    const std::string kept = selected->CommandLine == "one" ? "two" : "one";
+    const std::string kept = "one";
 
     Answers = {IDNO};
     QTest::mouseClick(Dialog->BtnDelete, Qt::LeftButton);
     EXPECT_EQ(Dialog->HotKey->Commands->Count(), 2);
     ASSERT_EQ(Boxes.size(), 2u);
     EXPECT_EQ(Boxes[1].Caption, "Erase Data");
+    // The question names the command; the catalogue's text follows unchanged.
+    EXPECT_EQ(Boxes[1].Text, "Delete the command \"same\"?\nClick Yes to delete or No to cancel");
     EXPECT_EQ(Boxes[1].Style, 0x124u);
 
     Answers = {IDYES};

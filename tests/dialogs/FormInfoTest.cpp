@@ -20,7 +20,7 @@ TEST_F(FormInfoTest, ShowsNameVersionAndDate) {
     const QFont name = info.LabName->font();
     EXPECT_TRUE(name.bold());
     EXPECT_TRUE(name.italic());
-    EXPECT_EQ(name.pixelSize(), 24);
+    EXPECT_EQ(name.pointSizeF(), 2 * info.font().pointSizeF());
     EXPECT_EQ(info.LabName->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(info.LabVersion->text(), "Version 1.01\nDate: 1996/12/01");
     EXPECT_TRUE(info.LabVersion->alignment() & Qt::AlignHCenter);
@@ -28,7 +28,7 @@ TEST_F(FormInfoTest, ShowsNameVersionAndDate) {
     EXPECT_EQ(info.Picture->pixmap().size(), QSize(32, 32));
     EXPECT_FALSE(info.windowIcon().isNull());  // the program's icon in the title bar too
     // The close button sits in the bottom-right corner, below everything else.
-    EXPECT_EQ(info.BtnClose->geometry().right(), 304 + 75 - 1);
+    EXPECT_GE(info.BtnClose->geometry().right(), info.width() - 10);
     EXPECT_GT(info.BtnClose->y(), info.LabVersion->geometry().bottom());
     EXPECT_LE(info.BtnClose->geometry().bottom(), info.height() - 1);
 }

@@ -124,7 +124,8 @@ TEST_F(UnwritableProgramDirectory, NamesGoToTheUserConfigurationDirectory) {
             else
                 unsetenv("XDG_CONFIG_HOME");
             CHECK_EQ(DefaultHotKeyFileName(), c.directory + "/KeyList.ZBR");
-            CHECK_EQ(CommandLineFileName("work"), c.directory + "/work.zbr");
+            // A new file: where the user typed its name.
+            CHECK_EQ(CommandLineFileName("work", "/start"), "/start/work.zbr");
             // Names with a directory part are taken as given.
             CHECK_EQ(CommandLineFileName("keys/work"), "keys/work.zbr");
             CHECK_EQ(CommandLineFileName("/srv/work.set"), "/srv/work.set");
@@ -219,12 +220,17 @@ TEST_F(UnwritableProgramDirectory, UnwritableUserDirectoryFailsWithTheCreateErro
     EXPECT_EQ(failures, "");
 }
 
-TEST(WritableProgramDirectory, KeepsItsFilesBesideTheProgram) {
+// A folder that holds a KeyList.ZBR is a portable copy and keeps it; any other (a build folder)
+// leaves the hotkeys in the user's directory, where cleaning the build cannot take them.
+TEST(WritableProgramDirectory, KeepsItsFileBesideTheProgramOnlyWhenOneIsThere) {
     QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
+    QTemporaryDir build;
+    ASSERT_TRUE(config.isValid() && build.isValid());
     ScopedEnv xdg("XDG_CONFIG_HOME", config.path().toStdString());
     EXPECT_EQ(DefaultHotKeyFileName(), TestProgramDirectory() + "/KeyList.ZBR");
-    EXPECT_EQ(CommandLineFileName("work"), TestProgramDirectory() + "/work.zbr");
+    SetProgramDirectoryForTests(build.path().toStdString());
+    EXPECT_EQ(DefaultHotKeyFileName(), config.path().toStdString() + "/zabro/KeyList.ZBR");
+    SetProgramDirectoryForTests(TestProgramDirectory());
 }
 
 }  // namespace
@@ -251,6 +257,8 @@ TEST(InstalledProgramDirectory, KeepsTheFileInTheUsersDirectoryWhateverItMayWrit
     SetProgramDirectoryForTests("/usr/bin");
     EXPECT_EQ(DefaultHotKeyFileName(), config + "/zabro/KeyList.ZBR");
     SetProgramDirectoryForTests(unpacked);
-    EXPECT_EQ(DefaultHotKeyFileName(), unpacked + "/KeyList.ZBR");
+    EXPECT_EQ(DefaultHotKeyFileName(), config + "/zabro/KeyList.ZBR") << "no file beside it";
+    WriteFileBytes(unpacked + "/KeyList.ZBR", std::vector<uint8_t>(16384, 0));
+    EXPECT_EQ(DefaultHotKeyFileName(), unpacked + "/KeyList.ZBR") << "a portable copy";
     SetProgramDirectoryForTests("");
 }

@@ -209,20 +209,31 @@ TEST_F(HotKeyFileTest, SaveIntoAMissingDirectoryFailsWithTheCreateError) {
     }
 }
 
-TEST(CommandLineFileName, AddsExtensionAndProgramDirectoryOnlyWhereMissing) {
+// A bare name is the file where the user typed it, else the one where the default file lives,
+// else a new file where the user typed it.
+TEST(CommandLineFileName, BareNamesLookInTheStartingFolderThenBesideTheDefaultFile) {
+    TempDir start;
+    ASSERT_TRUE(start.isValid());
+    const std::string here = start.path() + PreferredPathSeparator();
     const std::string program = TestProgramDirectory() + PreferredPathSeparator();
+    const std::vector<uint8_t> empty(16384, 0);
+    for (const std::string& file : {here + "both.zbr", program + "both.zbr", program + "work.zbr", here + "local.zbr"})
+        WriteFileBytes(file, empty);
     const struct {
         std::string argument, expected;
     } cases[] = {
+        {"both", here + "both.zbr"},
         {"work", program + "work.zbr"},
-        {"work.set", program + "work.set"},
+        {"local", here + "local.zbr"},
+        {"new", here + "new.zbr"},
+        {"work.set", here + "work.set"},
+        {"work.", here + "work."},
         {"keys/work", "keys/work.zbr"},
-        {"/home/u/keys/work.set", "/home/u/keys/work.set"},
         {"/home/u/keys.d/work", "/home/u/keys.d/work.zbr"},  // a dot in a directory is no extension
         {"./work", "./work.zbr"},
-        {"work.", program + "work."},
     };
-    for (const auto& c : cases) EXPECT_EQ(CommandLineFileName(c.argument), c.expected) << c.argument;
+    for (const auto& c : cases) EXPECT_EQ(CommandLineFileName(c.argument, start.path()), c.expected) << c.argument;
+    for (const char* file : {"both.zbr", "work.zbr"}) std::filesystem::remove(program + file);
 }
 
 TEST_F(HotKeyFileTest, CommandLineFileIsLoadedOrBecomesTheNameOfTheDefaultHotKeys) {

@@ -3,8 +3,8 @@
 // offered them back at the next start, a file whose hotkeys share an identifier.
 #include "ReliabilitySupport.h"
 #include "app/AppMessages.h"
-#include "app/SignalHandling.h"
 #include "app/ZabroApplication.h"
+#include "platform/SignalHandling.h"
 #include "tests/app/AppTestSupport.h"
 
 #include "platform/Exception.h"
@@ -167,6 +167,7 @@ TEST_F(FileCommandsEndTest, HotKeysSharingAnIdentifierGetTheirOwnAtLoad) {
                                            .HotKey(4, "four", 0xC044)
                                            .Int(4)
                                            .Padded();
+    HotKeyFileName = Path("KeyList.ZBR");
     std::ofstream(HotKeyFileName, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     LoadHotKeyFile();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -185,7 +186,12 @@ TEST_F(PlatFileDialogs, ListsHotKeyFilesWhateverTheCaseOfTheirExtension) {
         ASSERT_NE(view, nullptr);
         auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return rows() >= 2; }, 5000));
-        QTest::qWait(50);  // let a late third entry show up if the filter lets it through
+        // Asked by name, the model answers at once whether the filter lets a file through, so no
+        // late third row is waited for.
+        auto* files = qobject_cast<QFileSystemModel*>(view->model());
+        ASSERT_NE(files, nullptr);
+        EXPECT_FALSE(files->index(Dir.filePath("notes.txt")).isValid());
+        EXPECT_TRUE(files->index(Dir.filePath("KeyList.ZBR")).isValid());
         for (int i = 0; i < rows(); ++i) listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
         qobject_cast<QDialog*>(w)->reject();
     });

@@ -25,3 +25,7 @@ private:
     std::function<void(int)> OnSignal;
     QSocketNotifier* Notifier = nullptr;
 };
+
+// A write beyond the file-size limit fails with its error instead of ending the process
+// (SIGXFSZ), so a save reports it and the unsaved changes survive. Nothing to do on Windows.
+void IgnoreFileSizeSignal();

@@ -1,4 +1,4 @@
-#include "app/SignalHandling.h"
+#include "platform/SignalHandling.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -56,3 +56,5 @@ void SignalWatch::Drain() {
             if (OnSignal) OnSignal(bytes[i]);
     }
 }
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
