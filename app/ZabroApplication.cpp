@@ -158,7 +158,7 @@ void ZabroApplication::Shutdown() {
 
 int RunZabro(int argc, char** argv) {
     // A client of the running Zabro: decided before any GUI is made.
-    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv, std::cerr);
+    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv);
     if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
     IgnoreFileSizeSignal();
     QApplication application(argc, argv);

@@ -142,3 +142,11 @@ TEST_F(GnomeRegistrar, AKilledRunsEntriesGoAtTheNextStart) {
 }
 
 }  // namespace
+
+// Not the unit tests' main: that one gives the tests a configuration folder of their own, and
+// GSettings reads the session's settings from the session's folder.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
