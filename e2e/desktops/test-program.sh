@@ -26,15 +26,27 @@ if [ -n "${SWAYSOCK:-}" ]; then
     done
     wtype "${args[@]}" || fail "cannot press $*"
   }
+  # A virtual keyboard that stays: when a wtype's own keyboard goes and none is left, sway
+  # takes the keyboard focus from the window (and a capture would end with it).
+  wtype -s 600000 &
+  helper_pids+=($!)
   # sway answers an unbind of a combination nobody binds with an error.
   combination_free() { ! swaymsg "unbindsym $1" >/dev/null 2>&1; }
   user_bindings_kept() { true; }   # sway reads them from its configuration; Zabro writes none
   give_window_keyboard() { true; }  # sway gives a new window the keyboard
+  # Zabro remembers its bindings in its runtime folder: none while they are suspended.
+  suspended() { ! grep -q . "$XDG_RUNTIME_DIR"/zabro/sway-bindings-* 2>/dev/null; }
+  window_count() { swaymsg -t get_tree | grep -c "\"name\": \"$1\""; }
 else
   : "${ZABRO_REMOTE_KEYS:?}"
   desktop=gnome way="through GNOME's custom keyboard shortcuts" user_ran=$WITH_GNOME_USER_RAN
   # The headless shell starts in its overview, which has the keyboard: the window gets it
   # through the shell (the session's test-only extension allows the call).
+  window_count() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
+      "global.get_window_actors().filter(a => a.meta_window.get_title() === '$1').length" |
+      sed "s/.*'\([0-9]*\)'.*/\1/"
+  }
   give_window_keyboard() {
     gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
       "imports.ui.main.overview.hide(); global.get_window_actors().map(a => a.meta_window)
@@ -56,6 +68,7 @@ else
   user_list=$(custom_list)
   combination_free() { [ "$(custom_list)" = "$user_list" ]; }
   user_bindings_kept() { [ "$(custom_list)" = "$user_list" ]; }
+  suspended() { [ "$(custom_list)" = "$user_list" ]; }
 fi
 
 # One press at a time: each started command writes its word before the next press.
@@ -75,6 +88,17 @@ expect_presses() {
   [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
 }
 
+# Presses that start_zabro tried before the hotkeys were bound may still be on their way (on
+# GNOME each is a process of its own): the start is done once they have come in.
+start_zabro_settled() {
+  start_zabro "$1"
+  local size=-1
+  while [ "$(wc -c <"$ran")" != "$size" ]; do
+    size=$(wc -c <"$ran")
+    sleep 0.5
+  done
+}
+
 wait_zabro_end() {
   wait_for '! zabro_running' 10 || fail "zabro still runs"
   wait "$zabro_pid"
@@ -87,7 +111,7 @@ file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)" "$(hotkey Five $
   "$(hotkey Super $((0x1000 | 0x45)) super)" "$(hotkey Mine $((0xC000 | 0x55)) mine)")
 
 step "$desktop: the hotkeys work, the way is named"
-start_zabro "$file"
+start_zabro_settled "$file"
 grep -qx "Zabro: system-wide hotkeys $way." "$work/zabro.log" || fail "zabro did not say its way: $(cat "$work/zabro.log")"
 expect_presses "one five super" ctrl+alt+a shift+F5 super+e
 
@@ -104,16 +128,16 @@ for combo in Ctrl+Mod1+a Shift+F5; do combination_free "$combo" || fail "$combo 
 user_bindings_kept || fail "the user's bindings changed"
 
 step "SIGTERM frees every combination"
-start_zabro "$file"
+start_zabro_settled "$file"
 kill -TERM "$zabro_pid"
 wait_zabro_end
 combination_free Ctrl+Mod1+a || fail "Ctrl+Alt+A still bound after SIGTERM"
 user_bindings_kept || fail "the user's bindings changed"
 
 step "after SIGKILL a new start works at once"
-start_zabro "$file"
+start_zabro_settled "$file"
 kill -KILL "$zabro_pid"; wait "$zabro_pid" 2>/dev/null; zabro_pid=
-start_zabro "$file"
+start_zabro_settled "$file"
 expect_presses "one" ctrl+alt+a
 
 step "Edit One: the key edit captures Five's Shift+F5 without starting it"
@@ -122,7 +146,9 @@ press_keys alt+c o alt+e   # One, by the first letter of its name
 wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
 sleep 0.5   # the dialog's first focus (the name) is set once it is shown
 press_keys Tab
-sleep 1   # the list's registrations let go while the edit captures
+# The list's registrations let go while the edit captures; the desktop needs a moment more.
+wait_for suspended || fail "the registrations were not suspended: $(cat "$XDG_RUNTIME_DIR"/zabro/sway-bindings-* 2>&1; custom_list 2>/dev/null)"
+sleep 0.5
 : >"$ran"
 press_keys shift+F5
 sleep 0.5
@@ -138,7 +164,7 @@ press_keys alt+c o alt+e
 wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
 sleep 0.5
 press_keys Tab
-sleep 0.5
+wait_for suspended || fail "the registrations were not suspended"
 press_keys ctrl+alt+b
 sleep 0.5
 press_keys Return
@@ -148,9 +174,11 @@ expect_presses "one" ctrl+alt+a ctrl+alt+b
 
 step "Delete One: its combination does nothing"
 press_keys alt+c Delete
-sleep 0.5
+wait_for '[ "$(window_count "Erase Data")" = 1 ]' || fail "no question"
+give_window_keyboard "Erase Data" || fail "the question did not get the keyboard"
 press_keys alt+y   # Yes to the question
-sleep 1
+wait_for '[ "$(window_count "Erase Data")" = 0 ]' || fail "the question stayed open"
+sleep 1   # the desktop lets the binding go
 expect_presses "five" ctrl+alt+b shift+F5
 zabro_running || fail "zabro ended"
 kill -TERM "$zabro_pid"
