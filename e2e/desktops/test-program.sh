@@ -143,7 +143,8 @@ expect_presses "one" ctrl+alt+a
 step "Edit One: the key edit captures Five's Shift+F5 without starting it"
 give_window_keyboard Zabro || fail "the main window did not get the keyboard"
 press_keys alt+c o alt+e   # One, by the first letter of its name
-wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
+wait_for '[ "$(window_count "Hotkey definition")" = 1 ]' || fail "no definition dialog"
+give_window_keyboard "Hotkey definition" || fail "the dialog did not get the keyboard"
 sleep 0.5   # the dialog's first focus (the name) is set once it is shown
 press_keys Tab
 # The list's registrations let go while the edit captures; the desktop needs a moment more.
@@ -154,21 +155,24 @@ press_keys shift+F5
 sleep 0.5
 [ ! -s "$ran" ] || fail "Shift+F5 started [$(ran_words)] while the key edit had the focus"
 press_keys Return
-wait_for 'give_window_keyboard Zabro' || fail "the dialog did not close"
+wait_for '[ "$(window_count "Hotkey definition")" = 0 ]' || fail "the dialog did not close"
+give_window_keyboard Zabro || fail "the main window did not get the keyboard"
 press_keys ctrl+s
 one_shortcut() { "$ZABRO_FILE_TOOL" dump "$file" | grep -A1 '"name": "One"' | grep -o '"shortcut": [0-9]*'; }
 wait_for '[ "$(one_shortcut)" = "\"shortcut\": $((0x2074))" ]' || fail "the key edit did not take Shift+F5: $(one_shortcut)"
 
 step "Edit One again: Ctrl+Alt+B moves its binding"
 press_keys alt+c o alt+e
-wait_for 'give_window_keyboard "Hotkey definition"' || fail "no definition dialog"
+wait_for '[ "$(window_count "Hotkey definition")" = 1 ]' || fail "no definition dialog"
+give_window_keyboard "Hotkey definition" || fail "the dialog did not get the keyboard"
 sleep 0.5
 press_keys Tab
 wait_for suspended || fail "the registrations were not suspended"
 press_keys ctrl+alt+b
 sleep 0.5
 press_keys Return
-wait_for 'give_window_keyboard Zabro' || fail "the dialog did not close"
+wait_for '[ "$(window_count "Hotkey definition")" = 0 ]' || fail "the dialog did not close"
+give_window_keyboard Zabro || fail "the main window did not get the keyboard"
 sleep 1   # the desktop applies the moved binding
 expect_presses "one" ctrl+alt+a ctrl+alt+b
 
