@@ -87,5 +87,15 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	scripts/run-benchmarks.sh $(BUILD)-bench
 
+# Never takes a hotkey file with it: one kept in a build folder (where an older Zabro put its
+# KeyList.ZBR) stops the clean until it is moved.
+CLEANED = $(BUILD) $(BUILD)-bench $(BUILD)-win-i686 $(BUILD)-win-x86_64 $(WINDOWS_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-win-i686 $(BUILD)-win-x86_64 $(WINDOWS_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@kept=$$(find $(CLEANED) \( -iname '*.zbr' -o -iname '*.zbr.unsaved' \) -type f 2>/dev/null | head -n 20); \
+	if [ -n "$$kept" ]; then \
+	  echo "make clean: hotkey files lie in the folders it would remove; move them first (the default file belongs in \$${XDG_CONFIG_HOME:-~/.config}/zabro/):" >&2; \
+	  echo "$$kept" >&2; \
+	  exit 1; \
+	fi
+	rm -rf $(CLEANED)

@@ -16,3 +16,5 @@ constexpr TMessageDef RestoreUnsavedChangesDef{msgRestoreUnsavedChanges, MB_YESN
 void AddApplicationMessages();
 // The message of def with the native file name as its one argument (%s).
 int32_t ShowFileMessage(const TMessageDef& def, const std::string& nativeFileName);
+// The same with two names, in the order of the text's %s.
+int32_t ShowFileMessage(const TMessageDef& def, const std::string& nativeFileName, const std::string& secondName);

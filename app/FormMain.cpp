@@ -12,6 +12,7 @@
 #include "hotkeys/HotKeyFile.h"
 #include "messages/Messages.h"
 #include "platform/Cp1252.h"
+#include "platform/FreeMemory.h"
 #include "platform/UserDirs.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
@@ -295,8 +296,11 @@ void TFormMain::FormActivate() {
     ShowCurrentFileName();
     // The option is for the start only: the return from a dialog must not hide the window.
     if (HotKeyFile->MinimizeAtStartup && !StartActivated) MinimizeApplication();
+    const bool first = !StartActivated;
     StartActivated = true;
     RegisterAllHotKeys();
+    // The load's and the first pass's scratch memory goes back to the system.
+    if (first) ReturnFreedMemory();
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -358,7 +362,8 @@ TFormMain::SaveAnswer TFormMain::AskSaveChanges() {
 }
 
 void TFormMain::ShowCurrentFileName() {
-    const std::string::size_type slash = HotKeyFileName.find_last_of('/');
+    // The part after the last separator of the platform (a backslash and ":" too on Windows).
+    const std::string::size_type slash = HotKeyFileName.find_last_of(PathSeparators());
     const std::string name = slash == std::string::npos ? HotKeyFileName : HotKeyFileName.substr(slash + 1);
     // A long name loses its middle, where names differ least; the tooltip has the whole path.
     const QString shown = QString::fromUtf8(name).left(255);
@@ -515,6 +520,7 @@ void TFormMain::Reload(SaveAnswer answer, bool emptyWhenMissing) {
         // The rows first: the registration marks them, and the old records are gone.
         RefreshHotKeyList();
         RegisterAllHotKeys();
+        ReturnFreedMemory();  // the old list's and the load's
         const THotZabro* again = nullptr;
         for (int32_t i = 0; i < HotKeyFile->HotKeyList->Count() && !again && selectedID >= 0; ++i)
             if (HotKeyFile->HotKeyAt(i)->ID == selectedID) again = HotKeyFile->HotKeyAt(i);
@@ -617,8 +623,8 @@ bool TFormMain::CommitSessionData(bool mayInteract) {
     return goOn;
 }
 
-void TFormMain::RestoreUnsavedChanges() {
-    if (!OfferRecovery()) return;
+void TFormMain::RestoreUnsavedChanges(const std::function<bool()>& abandoned) {
+    if (!OfferRecovery(abandoned)) return;
     RefreshHotKeyList();
     Modified = true;
 }

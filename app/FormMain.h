@@ -90,8 +90,9 @@ public:
     // question (false: Cancel, the logout should stop); without, the recovery file.
     bool CommitSessionData(bool mayInteract);
     // At start: the unsaved changes a previous run left for the current file, when the user
-    // wants them back, become the list, marked as changed.
-    void RestoreUnsavedChanges();
+    // wants them back, become the list, marked as changed. When `abandoned` says true after the
+    // question, the program is ending: the answer counts for nothing and the file stays.
+    void RestoreUnsavedChanges(const std::function<bool()>& abandoned = {});
 
     // Minimised: in the tray where there is one, else minimised in the task bar.
     void MinimizeApplication();

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -56,6 +57,7 @@ HotKeyDispatch::HotKeyDispatch(HotKeyRegistrar& registrar, QMenu& menu, std::fun
         if (ItemTriggered) ItemTriggered(MenuRows.TagAt(row));
     });
     MenuList->setDefaultWidget(MenuView);
+    MenuView->SetMenuItem(MenuList);
     MenuList->setVisible(false);
     Menu.addAction(MenuList);
     AboutToShow = QObject::connect(&Menu, &QMenu::aboutToShow, &Menu, [this] { PrepareMenu(); });
@@ -71,14 +73,18 @@ HotKeyDispatch::~HotKeyDispatch() {
     delete MenuList;
 }
 
+const HotKeyDispatch::Entry* HotKeyDispatch::EntryOf(const THotZabro& hotkey) const {
+    const uint32_t slot = hotkey.RegistrationSlot;
+    return slot < Entries.size() && Entries[slot].Record == &hotkey ? &Entries[slot] : nullptr;
+}
+
 HotKeyDispatch::Entry* HotKeyDispatch::EntryOf(const THotZabro& hotkey) {
-    const auto found = Index.find(&hotkey);
-    return found == Index.end() ? nullptr : &Entries[found->second];
+    return const_cast<Entry*>(std::as_const(*this).EntryOf(hotkey));
 }
 
 HotKeyDispatch::Failure HotKeyDispatch::FailureOf(const THotZabro& hotkey) const {
-    const auto found = Index.find(&hotkey);
-    return found == Index.end() ? Failure::None : Entries[found->second].State;
+    const Entry* entry = EntryOf(hotkey);
+    return entry ? entry->State : Failure::None;
 }
 
 QString HotKeyDispatch::FailureText(Failure failure) {
@@ -98,13 +104,19 @@ QString HotKeyDispatch::FailureText(Failure failure) {
         return QStringLiteral(
             "Not registered: this session has no system-wide hotkeys; the tray menu still "
             "starts it.");
+    case Failure::TypingKey:
+        return QStringLiteral(
+            "Not registered: a key used for typing needs Ctrl, Alt or Super, or it would be taken from "
+            "every program.");
+    case Failure::UnknownBits:
+        return QStringLiteral("Not registered: the file gives this combination bits that no key or modifier has.");
     }
     return {};
 }
 
 HotKeyDispatch::Entry& HotKeyDispatch::AddEntry(THotZabro& hotkey) {
-    Index.emplace(&hotkey, uint32_t(Entries.size()));
-    Entries.push_back({&hotkey, hotkey.ID, hotkey.Atom, 0, Failure::None, false});
+    hotkey.RegistrationSlot = uint32_t(Entries.size());
+    Entries.push_back({&hotkey, hotkey.Atom, 0, Failure::None, false});
     return Entries.back();
 }
 
@@ -128,7 +140,10 @@ void HotKeyDispatch::Forget(Entry& entry) {
 void HotKeyDispatch::Release(Entry& entry) {
     if (!entry.Holds) return;
     Forget(entry);
-    Registrar.UnregisterHotKey(entry.Atom);
+    if (Unregistering)
+        Unregistering->push_back(entry.Atom);
+    else
+        Registrar.UnregisterHotKey(entry.Atom);
 }
 
 void HotKeyDispatch::Register(Entry& entry) {
@@ -137,20 +152,52 @@ void HotKeyDispatch::Register(Entry& entry) {
     entry.ShortCut = hotkey.ShortCut;
     const uint32_t combination = Combination(hotkey.ShortCut);
     if (combination == 0) return SetState(entry, Failure::None);
+    // Such a combination would swallow typing everywhere, or is none a key can give.
+    switch (CheckShortCut(hotkey.ShortCut)) {
+    case ShortCutProblem::None: break;
+    case ShortCutProblem::TypingKeyAlone: return SetState(entry, Failure::TypingKey);
+    case ShortCutProblem::UnknownBits: return SetState(entry, Failure::UnknownBits);
+    }
     // Without an identifier there is nothing to register under; the tray menu still starts it.
     if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
-    Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+    if (PassRunning && Capture != CaptureState::Suspended) {
+        const uint32_t slot = uint32_t(&entry - Entries.data());
+        if (BatchCombinations.count(combination)) return Followers.push_back(slot);
+        // An identifier asked for twice: the first request is answered before the second is made.
+        if (BatchAtoms.count(entry.Atom)) {
+            SendBatch();
+            return Register(Entries[slot]);
+        }
+        Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
+        Batch.push_back({slot, combination});
+        BatchCombinations.insert(combination);
+        BatchAtoms.insert(entry.Atom);
+        // Taking an identifier from another hotkey frees that one's combination for the rest of
+        // the pass, which must see it: answered at once (only foreign files share identifiers).
+        if (auto shared = AtomHolders.find(entry.Atom); shared != AtomHolders.end() && shared->second != &hotkey)
+            SendBatch();
+        return;
+    }
+    Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
     // During a capture the combination is only noted as held; the end of the capture asks the
     // system for it.
     if (Capture != CaptureState::Suspended &&
         !Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF))
         return SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
+    Registered(entry, combination);
+}
+
+void HotKeyDispatch::Registered(Entry& entry, uint32_t combination) {
+    const THotZabro& hotkey = *entry.Record;
     // Two hotkeys of a foreign file may share an identifier: registering it moved it away
     // from the other one.
     if (auto shared = AtomHolders.find(entry.Atom); shared != AtomHolders.end() && shared->second != &hotkey) {
-        if (auto other = Index.find(shared->second); other != Index.end()) {
-            Entry& previous = Entries[other->second];
+        // Found by address alone (rare: only foreign files share identifiers).
+        const auto other =
+            std::find_if(Entries.begin(), Entries.end(), [&](const Entry& e) { return e.Record == shared->second; });
+        if (other != Entries.end()) {
+            Entry& previous = *other;
             previous.Holds = false;
             ReleasedSincePass = RetryWaiting = true;
             Holders.erase(Combination(previous.ShortCut));
@@ -164,22 +211,55 @@ void HotKeyDispatch::Register(Entry& entry) {
     SetState(entry, Registrar.SystemWide() ? Failure::None : Failure::Unavailable);
 }
 
+void HotKeyDispatch::SendBatch() {
+    if (Batch.empty()) return;
+    std::vector<HotKeyRegistrar::Registration> requests;
+    requests.reserve(Batch.size());
+    for (const Pending& pending : Batch)
+        requests.push_back(
+            {Entries[pending.Slot].Atom, pending.Combination >> 16, pending.Combination & 0xFFFF, false, {}});
+    const std::vector<Pending> batch = std::move(Batch);
+    const std::vector<uint32_t> followers = std::move(Followers);
+    Batch.clear();
+    Followers.clear();
+    BatchCombinations.clear();
+    BatchAtoms.clear();
+    Registrar.RegisterHotKeys(requests);
+    std::unordered_map<uint32_t, Failure> failures;  // combination → why its request failed
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Entry& entry = Entries[batch[i].Slot];
+        if (requests[i].Ok) {
+            Registered(entry, batch[i].Combination);
+        } else {
+            const Failure failure = FailureOfRegistrar(requests[i].Failure);
+            failures[batch[i].Combination] = failure;
+            SetState(entry, failure);
+        }
+    }
+    for (uint32_t slot : followers) {
+        Entry& entry = Entries[slot];
+        const uint32_t combination = Combination(entry.ShortCut);
+        const auto failed = failures.find(combination);
+        SetState(entry,
+                 Holders.count(combination) || failed == failures.end() ? Failure::TakenByHotKey : failed->second);
+    }
+}
+
 // The desktop refused a registration after RegisterHotKey had taken it: the hotkey holds
 // nothing, and its row says why.
 void HotKeyDispatch::RefusedLater(int id, RegistrationFailure why) {
     const auto holder = AtomHolders.find(uint16_t(id));
     if (holder == AtomHolders.end()) return;
-    const auto found = Index.find(holder->second);
-    if (found == Index.end()) return;
-    Entry& entry = Entries[found->second];
-    if (!entry.Holds) return;
-    Forget(entry);
-    SetState(entry, FailureOfRegistrar(why));
+    Entry* entry = EntryOf(*holder->second);
+    if (!entry || !entry->Holds) return;
+    Forget(*entry);
+    SetState(*entry, FailureOfRegistrar(why));
 }
 
 void HotKeyDispatch::HandOverFreed() {
     // A hotkey of the list that waits for a combination let go takes it now, not at the next
     // registration pass: the first waiting one in list order.
+    if (InPass) return;
     while (!Freed.empty()) {
         const uint32_t combination = Freed.back();
         Freed.pop_back();
@@ -198,12 +278,20 @@ void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {
     Entry* entry = EntryOf(hotkey);
     // One reference to the atom while the hotkey is registered, released when it goes.
     if (!entry) {
-        hotkey.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+        hotkey.Atom = NewAtom(hotkey);
         entry = &AddEntry(hotkey);
     } else if (entry->Atom == 0) {
-        hotkey.Atom = entry->Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+        hotkey.Atom = entry->Atom = NewAtom(hotkey);
     }
     ApplyHotKeyEntry(hotkey);
+}
+
+uint16_t HotKeyDispatch::NewAtom(const THotZabro& hotkey) {
+    // Once the table refused one identifier in this pass, it refuses the others too.
+    if (PassRunning && AtomsFull) return 0;
+    const uint16_t atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
+    if (atom == 0 && PassRunning) AtomsFull = true;
+    return atom;
 }
 
 void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
@@ -214,7 +302,7 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
     } else {
         // The same combination, perhaps a new name, which a desktop shows in its own settings.
         const uint32_t combination = Combination(hotkey.ShortCut);
-        Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(hotkey.Name).toStdString());
+        Registrar.DescribeHotKey(entry->Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
         if (Capture != CaptureState::Suspended)
             Registrar.RegisterHotKey(entry->Atom, combination >> 16, combination & 0xFFFF);
     }
@@ -224,18 +312,20 @@ void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
 
 void HotKeyDispatch::Drop(Entry& entry) {
     Release(entry);
-    if (entry.Atom != 0) GlobalDeleteAtom(entry.Atom);
-    Index.erase(entry.Record);
+    if (entry.Atom != 0) {
+        GlobalDeleteAtom(entry.Atom);
+        AtomsFull = false;
+    }
     entry.Record = nullptr;
     ++Removed;
 }
 
 void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
     RemoveMenuItem(hotkey);
+    // The removed record is compacted away at the next pass, which sees every record left.
     if (Entry* entry = EntryOf(hotkey)) {
         Drop(*entry);
         HandOverFreed();
-        Compact();
     } else if (hotkey.Atom != 0) {
         Registrar.UnregisterHotKey(hotkey.Atom);
         GlobalDeleteAtom(hotkey.Atom);
@@ -243,33 +333,34 @@ void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
 }
 
 void HotKeyDispatch::Compact() {
+    // Only once a pass has seen every record that is left in the list: their slots are written.
     if (Removed < 64 || Removed * 2 < Entries.size()) return;
     std::vector<Entry> kept;
     kept.reserve(Entries.size() - Removed);
     for (const Entry& entry : Entries)
-        if (entry.Record) kept.push_back(entry);
+        if (entry.Record) {
+            entry.Record->RegistrationSlot = uint32_t(kept.size());
+            kept.push_back(entry);
+        }
     Entries = std::move(kept);
     Removed = 0;
-    for (uint32_t i = 0; i < Entries.size(); ++i) Index[Entries[i].Record] = i;
 }
 
 void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere) {
     THotZabro& hotkey = *entry.Record;
     if (entry.Atom == 0) {
-        // Once the table refused one identifier in this pass, it refuses the others too.
         if (AtomsFull) return;
-        hotkey.Atom = entry.Atom = GlobalAddAtomA("THotZabro" + std::to_string(hotkey.ID));
-        if (entry.Atom == 0) {
-            AtomsFull = true;
-            return SetState(entry, Failure::NoIdentifier);
-        }
+        hotkey.Atom = entry.Atom = NewAtom(hotkey);
+        if (entry.Atom == 0) return SetState(entry, Failure::NoIdentifier);
         return Register(entry);
     }
     if (hotkey.ShortCut != entry.ShortCut) return Register(entry);
     switch (entry.State) {
     case Failure::None:
     case Failure::NoIdentifier:
-    case Failure::Unavailable: return;
+    case Failure::Unavailable:
+    case Failure::TypingKey:
+    case Failure::UnknownBits: return;
     case Failure::TakenByHotKey:
         // Waits on its holder: only once that has let the combination go is it tried again.
         if (RetryWaiting && !Holders.count(Combination(entry.ShortCut))) Register(entry);
@@ -281,23 +372,54 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     case Failure::TakenByDesktop: {
         const uint32_t combination = Combination(entry.ShortCut);
         if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
-        // Once per combination and pass: if it is free now, the first hotkey in list order takes it.
-        if (triedElsewhere.insert(combination).second) Register(entry);
+        // Once per combination and pass: if it is free now, the first hotkey in list order takes
+        // it (one asked for in this pass's batch follows that request's answer).
+        if (triedElsewhere.insert(combination).second || BatchCombinations.count(combination)) Register(entry);
         return;
     }
     }
 }
 
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
-    // A pass tries every waiting hotkey itself.
-    struct ClearFreed {
-        std::vector<uint32_t>& Freed;
-        ~ClearFreed() { Freed.clear(); }
-    } clearFreed{Freed};
-    Compact();
+    // A pass tries every waiting hotkey itself, in list order.
+    struct PassUnderWay {
+        HotKeyDispatch& Dispatch;
+        explicit PassUnderWay(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
+        ~PassUnderWay() {
+            Dispatch.InPass = false;
+            Dispatch.Freed.clear();
+        }
+    } pass(*this);
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;
     AtomsFull = false;
+    struct Running {
+        HotKeyDispatch& Dispatch;
+        explicit Running(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.PassRunning = true; }
+        ~Running() {
+            Dispatch.PassRunning = false;
+            // Left over only when the pass failed: those hotkeys are tried again by the next one.
+            for (const Pending& pending : Dispatch.Batch)
+                Dispatch.Entries[pending.Slot].State = Failure::TakenElsewhere;
+            for (uint32_t slot : Dispatch.Followers) Dispatch.Entries[slot].State = Failure::TakenElsewhere;
+            Dispatch.Batch.clear();
+            Dispatch.Followers.clear();
+            Dispatch.BatchCombinations.clear();
+            Dispatch.BatchAtoms.clear();
+        }
+    } running(*this);
+    if (RetryInPlace(list)) {
+        SendBatch();
+        Compact();
+    } else {
+        // What the walk asked for is answered before Reconcile moves the records.
+        SendBatch();
+        Reconcile(list);
+        SendBatch();
+    }
+}
+
+bool HotKeyDispatch::RetryInPlace(TIDList& list) {
     std::unordered_set<uint32_t> triedElsewhere;
     size_t next = 0;
     const int32_t count = list.Count();
@@ -307,32 +429,42 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
         // The list is the one of the last pass, in the same order: each hotkey is looked at in
         // place. Anything else (hotkeys added or removed behind our back, another list) is
         // matched up by Reconcile.
-        if (next == Entries.size() || Entries[next].Record != hotkey) return Reconcile(list);
+        if (next == Entries.size() || Entries[next].Record != hotkey) return false;
         Retry(Entries[next++], triedElsewhere);
     }
     while (next < Entries.size() && !Entries[next].Record) ++next;
-    if (next != Entries.size()) Reconcile(list);
+    return next == Entries.size();
 }
 
 void HotKeyDispatch::Reconcile(TIDList& list) {
     RetryWaiting = true;
     AtomsFull = false;
-    std::unordered_set<const THotZabro*> present;
-    present.reserve(size_t(list.Count()));
-    for (int32_t i = 0; i < list.Count(); ++i) present.insert(HotKeyAt(list, i));
+    const int32_t count = list.Count();
+    // Which records are still in the list: each list hotkey marks its own record.
+    std::vector<bool> present(Entries.size());
+    size_t known = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (const Entry* entry = EntryOf(*HotKeyAt(list, i))) {
+            known += !present[size_t(entry - Entries.data())];
+            present[size_t(entry - Entries.data())] = true;
+        }
     bool dropped = false;
-    for (Entry& entry : Entries)
-        if (entry.Record && !present.count(entry.Record)) {
+    for (size_t i = 0; i < Entries.size(); ++i)
+        if (Entries[i].Record && !present[i]) {
             // Gone from the list: its record may be freed, so only what the entry holds is used.
-            Drop(entry);
+            Drop(Entries[i]);
             dropped = true;
         }
+    present = {};
+    // Every record left is in the list: safe to compact, and room for the list's new ones.
+    Compact();
+    Entries.reserve(Entries.size() + (size_t(count) - known));
     if (dropped) {
         MenuRows.Reset({});
         MenuStale = true;
     }
     std::unordered_set<uint32_t> triedElsewhere;
-    for (int32_t i = 0; i < list.Count(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         THotZabro& hotkey = *HotKeyAt(list, i);
         if (Entry* entry = EntryOf(hotkey))
             Retry(*entry, triedElsewhere);
@@ -349,10 +481,21 @@ void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
             GlobalDeleteAtom(hotkey.Atom);
         }
     }
-    for (Entry& entry : Entries)
-        if (entry.Record) Drop(entry);
+    // Let go together: one answer from the system for all of them.
+    std::vector<int> ids;
+    Unregistering = &ids;
+    try {
+        for (Entry& entry : Entries)
+            if (entry.Record) Drop(entry);
+    } catch (...) {
+        Unregistering = nullptr;
+        Registrar.UnregisterHotKeys(ids);
+        throw;
+    }
+    Unregistering = nullptr;
+    Registrar.UnregisterHotKeys(ids);
     Entries.clear();
-    Index.clear();
+    Entries.shrink_to_fit();
     Holders.clear();
     AtomHolders.clear();
     Freed.clear();
@@ -398,16 +541,6 @@ void HotKeyDispatch::PrepareMenu() {
     MenuStale = false;
 }
 
-const TrayHotKeyModel& HotKeyDispatch::MenuItems() {
-    PrepareMenu();
-    return MenuRows;
-}
-
-void HotKeyDispatch::PickMenuItem(int row) {
-    PrepareMenu();
-    MenuView->Pick(row);
-}
-
 void HotKeyDispatch::SuspendForCapture(bool on) {
     if (on) {
         if (Capture != CaptureState::None) return;
@@ -423,16 +556,24 @@ void HotKeyDispatch::SuspendForCapture(bool on) {
     const CaptureState was = std::exchange(Capture, CaptureState::None);
     if (was == CaptureState::Blocked) Registrar.BlockForCapture(false);
     if (was != CaptureState::Suspended) return;
-    for (Entry& entry : Entries)
-        if (entry.Record && entry.Holds) Resume(entry);
-}
-
-void HotKeyDispatch::Resume(Entry& entry) {
-    const uint32_t combination = Combination(entry.ShortCut);
-    if (Registrar.RegisterHotKey(entry.Atom, combination >> 16, combination & 0xFFFF)) return;
-    // Another program took it while the capture ran.
-    Forget(entry);
-    SetState(entry, FailureOfRegistrar(Registrar.LastFailure()));
+    // Asked for together, as a pass does.
+    std::vector<HotKeyRegistrar::Registration> requests;
+    std::vector<uint32_t> asked;
+    for (uint32_t slot = 0; slot < Entries.size(); ++slot) {
+        const Entry& entry = Entries[slot];
+        if (!entry.Record || !entry.Holds) continue;
+        const uint32_t combination = Combination(entry.ShortCut);
+        requests.push_back({entry.Atom, combination >> 16, combination & 0xFFFF, false, {}});
+        asked.push_back(slot);
+    }
+    Registrar.RegisterHotKeys(requests);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (requests[i].Ok) continue;
+        // Another program took it while the capture ran.
+        Entry& entry = Entries[asked[i]];
+        Forget(entry);
+        SetState(entry, FailureOfRegistrar(requests[i].Failure));
+    }
 }
 
 void HotKeyDispatch::WMHotKey(TIDList& list, int id) {

@@ -40,6 +40,8 @@ public:
         TakenByDesktop,    // the desktop's shortcuts or the user's own bindings there use it
         KeyNotOnKeyboard,  // no key of the keyboard gives it
         Unavailable,       // no system-wide hotkeys in this session
+        TypingKey,         // a typing key without Ctrl, Alt or Super: never registered
+        UnknownBits,       // the file's combination has bits no key or modifier has: never registered
     };
 
     // itemTriggered runs with the item's tag (the hotkey's ID) when the user picks a hotkey's
@@ -78,10 +80,6 @@ public:
     // decimal, else the one hotkey of that name (UTF-8; exactly, else ignoring case).
     static Activation Activate(TIDList& list, const std::string& nameOrId);
 
-    // The menu's hotkey items, in menu order (laid out first if they are due).
-    const TrayHotKeyModel& MenuItems();
-    // What a click on the item in row does.
-    void PickMenuItem(int row);
     // Lays out the menu's hotkey items if they are due; runs as the menu is about to show.
     void PrepareMenu();
 
@@ -94,23 +92,30 @@ public:
 private:
     struct Entry {
         THotZabro* Record;  // null once removed; never read for a hotkey that left the list
-        int32_t ID;
         uint16_t Atom;
         TShortCut ShortCut;  // the combination last registered (or tried)
         Failure State;
         bool Holds;  // the registrar holds the combination for this hotkey
     };
+    static_assert(sizeof(Entry) <= 16, "one compact record per hotkey");
 
+    const Entry* EntryOf(const THotZabro& hotkey) const;
     Entry* EntryOf(const THotZabro& hotkey);
+    // A new identifier for hotkey; 0 when the table has none left.
+    uint16_t NewAtom(const THotZabro& hotkey);
     Entry& AddEntry(THotZabro& hotkey);
     void Register(Entry& entry);
+    // The bookkeeping once the registrar holds the combination for entry.
+    void Registered(Entry& entry, uint32_t combination);
+    // Asks the registrar for the pass's registrations so far, in one batch, and files the answers.
+    void SendBatch();
     void Release(Entry& entry);
     void SetState(Entry& entry, Failure state);
     void Drop(Entry& entry);
     void Retry(Entry& entry, std::unordered_set<uint32_t>& triedElsewhere);
     void RefusedLater(int id, RegistrationFailure why);
-    void Resume(Entry& entry);
     void Forget(Entry& entry);
+    bool RetryInPlace(TIDList& list);
     void Reconcile(TIDList& list);
     void Compact();
     void AddMenuItem(const Entry& entry);
@@ -122,8 +127,7 @@ private:
     QMenu& Menu;
     std::function<void(int32_t tag)> ItemTriggered;
 
-    std::vector<Entry> Entries;  // in the order of registering: the menu's order
-    std::unordered_map<const THotZabro*, uint32_t> Index;
+    std::vector<Entry> Entries;  // in the order of registering: the menu's order; a hotkey's slot is its place
     size_t Removed = 0;
     // Combination (modifiers << 16 | key) → the hotkey holding it; identifier → the same.
     std::unordered_map<uint32_t, const THotZabro*> Holders;
@@ -132,8 +136,23 @@ private:
     bool ReleasedSincePass = false;
     // Combinations let go by the operation under way, for HandOverFreed.
     std::vector<uint32_t> Freed;
+    bool InPass = false;
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
+    bool PassRunning = false;
+    // During a pass the registrations are collected and sent together (SendBatch): the slot
+    // and combination of each; a hotkey whose combination an earlier one of the batch asks
+    // for follows that one's answer (it is taken by that hotkey, or fails the same way).
+    struct Pending {
+        uint32_t Slot;
+        uint32_t Combination;
+    };
+    std::vector<Pending> Batch;
+    std::unordered_set<uint32_t> BatchCombinations;
+    std::unordered_set<uint16_t> BatchAtoms;
+    std::vector<uint32_t> Followers;  // slots
+    // While set, Release collects the identifiers to let go here instead of one call each.
+    std::vector<int>* Unregistering = nullptr;
     enum class CaptureState : uint8_t { None, Blocked, Suspended };
     CaptureState Capture = CaptureState::None;
 

@@ -1,6 +1,7 @@
 #include "app/HotKeyListModel.h"
 
 #include "hotkeys/HotKeys.h"
+#include "hotkeys/ShortCut.h"
 #include "persist/ObjectList.h"
 #include "persist/Text.h"
 #include "platform/Cp1252.h"
@@ -12,6 +13,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -21,7 +23,15 @@ THotZabro* HotKeyAt(const TIDList& list, int32_t index) { return static_cast<THo
 
 std::string Description(const THotZabro& hotkey) {
     std::string text;
-    hotkey.GetDescription(0, text);
+    if (hotkey.Name.size() <= MaxShownBytes) {
+        hotkey.GetDescription(0, text);
+        return text;
+    }
+    // GetDescription's form with the name cut: a row of a name of megabytes is its start.
+    THotZabro shown;
+    shown.Name = ShownText(hotkey.Name);
+    shown.ShortCut = hotkey.ShortCut;
+    shown.GetDescription(0, text);
     return text;
 }
 
@@ -40,8 +50,7 @@ bool Before(const std::string& keyA, const THotZabro& a, const std::string& keyB
 
 }  // namespace
 
-HotKeyListModel::HotKeyListModel(QObject* parent)
-    : QAbstractListModel(parent), Warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+HotKeyListModel::HotKeyListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int HotKeyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
 
@@ -51,8 +60,12 @@ QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return FromCp1252(Description(hotkey));
     case Qt::DecorationRole:
-        if (Problem && !Problem(hotkey).isEmpty()) return Warning;
-        return {};
+        if (!Problem || Problem(hotkey).isEmpty()) return {};
+        if (!WarningLoaded) {
+            Warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            WarningLoaded = true;
+        }
+        return Warning;
     case Qt::ToolTipRole:
         if (Problem) {
             const QString problem = Problem(hotkey);
@@ -168,22 +181,64 @@ void HotKeyListModel::Sync(const TIDList& list) {
 void HotKeyListModel::Rebuild(const TIDList& list) {
     const size_t count = size_t(list.Count());
     std::vector<THotZabro*> records(count);
-    std::vector<std::string> keys(count);
+    // The rows' sort keys side by side in one buffer (no allocation per row); a key is the
+    // name's key and the combination's, which is made once per combination: the key of a
+    // text is the keys of its pieces put together.
+    std::string keys;
+    std::vector<size_t> ends(count);
+    std::unordered_map<TShortCut, std::string> shortCutKeys;
     InListOrder.clear();
     InListOrder.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        records[i] = HotKeyAt(list, int32_t(i));
-        keys[i] = SortKey(*records[i]);
-        InListOrder.push_back({records[i], Fingerprint(*records[i])});
+        THotZabro& hotkey = *HotKeyAt(list, int32_t(i));
+        records[i] = &hotkey;
+        auto [shortCut, made] = shortCutKeys.try_emplace(hotkey.ShortCut);
+        if (made) shortCut->second = CompareKey(ShortCutText(hotkey.ShortCut));
+        AppendCompareKey(keys, hotkey.Name);
+        keys += " (";
+        keys += shortCut->second;
+        keys += ')';
+        ends[i] = keys.size();
+        InListOrder.push_back({&hotkey, Fingerprint(hotkey)});
     }
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return Before(keys[a], *records[a], keys[b], *records[b]); });
+    const auto keyOf = [&](size_t i) {
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(begin, ends[i] - begin);
+    };
+    // The keys' common beginning (often a word every name starts with) decides nothing: the
+    // eight bytes after it, as one number, decide most comparisons without touching the keys.
+    size_t common = count > 0 ? keyOf(0).size() : 0;
+    for (size_t i = 1; i < count && common > 0; ++i) {
+        const std::string_view key = keyOf(i), first = keyOf(0);
+        size_t same = 0;
+        const size_t most = std::min({common, key.size(), first.size()});
+        while (same < most && key[same] == first[same]) ++same;
+        common = same;
+    }
+    struct Sorted {
+        uint64_t Prefix;  // bytes after the common part, big-endian, zero-padded
+        uint32_t Index;
+    };
+    std::vector<Sorted> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view key = keyOf(i);
+        uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b) prefix = prefix << 8 | (common + b < key.size() ? uint8_t(key[common + b]) : 0);
+        order[i] = {prefix, uint32_t(i)};
+    }
+    // A total order, so the unstable sort gives one result: by text (string_view compares as
+    // unsigned bytes, as CompareKeys does), then the later hotkey (the higher ID) first, then
+    // list order.
+    std::sort(order.begin(), order.end(), [&](const Sorted& a, const Sorted& b) {
+        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+        if (const int text = keyOf(a.Index).compare(keyOf(b.Index)); text != 0) return text < 0;
+        if (records[a.Index]->ID != records[b.Index]->ID) return records[a.Index]->ID > records[b.Index]->ID;
+        return a.Index < b.Index;
+    });
     beginResetModel();
     Rows.clear();
     Rows.shrink_to_fit();
     Rows.reserve(count);
-    for (size_t i : order) Rows.push_back(records[i]);
+    for (const Sorted& sorted : order) Rows.push_back(records[sorted.Index]);
     endResetModel();
 }

@@ -57,5 +57,7 @@ private:
 
     std::vector<THotZabro*> Rows;  // sorted
     std::vector<Known> InListOrder;
-    QIcon Warning;
+    // Looked up in the icon theme when a row first needs it, not before the first paint.
+    mutable QIcon Warning;
+    mutable bool WarningLoaded = false;
 };

@@ -7,9 +7,11 @@
 
 #include <exception>
 
-bool OfferRecovery() {
+bool OfferRecovery(const std::function<bool()>& abandoned) {
     if (!RecoveryFileIsNewer()) return false;
-    if (ShowFileMessage(RestoreUnsavedChangesDef, HotKeyFileName) != IDYES) {
+    const int32_t answer = ShowFileMessage(RestoreUnsavedChangesDef, HotKeyFileName, RecoveryFileName(HotKeyFileName));
+    if (abandoned && abandoned()) return false;
+    if (answer != IDYES) {
         RemoveRecoveryFile();
         return false;
     }

@@ -5,10 +5,12 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+
+#include "platform/UserDirs.h"
 
 #include <algorithm>
 
@@ -62,13 +64,21 @@ SingleInstance::~SingleInstance() {
     if (Server) Server->close();
 }
 
-QString SingleInstance::DefaultSocketPath() { return SocketPathFor(QGuiApplication::platformName()); }
+QString SingleInstance::DefaultSocketPath(std::string* problem) {
+    return SocketPathFor(QGuiApplication::platformName(), problem);
+}
 
-QString SingleInstance::SocketPathFor(const QString& platform) {
+QString SingleInstance::SocketPathFor(const QString& platform, std::string* problem) {
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir + QStringLiteral("/zabro-") + SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName(platform));
+    std::string why;
+    const std::string dir = PrivateRuntimeDirectory(why);
+    if (dir.empty()) {
+        if (problem) *problem = why;
+        return {};
+    }
+    // Qt's separators, which also make a valid pipe name on Windows.
+    return QDir::fromNativeSeparators(QFile::decodeName(dir.c_str())) + QStringLiteral("/zabro-") +
+           SafeName(UserName()) + QLatin1Char('-') + SafeName(DisplayName(platform));
 }
 
 std::vector<QString> SingleInstance::ClientSocketPaths() {
@@ -119,6 +129,13 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
     {
         QDataStream out(&request, QIODevice::WriteOnly);
         out << ProtocolVersion << quint8(OpenRequest) << QString::fromStdString(file);
+    }
+    // Whatever another user left under these names is no lock and no socket of ours.
+    for (const QString& name : {Lock.fileName(), SocketPath}) {
+        if (!RemoveForeignEntry(QFile::encodeName(name).toStdString())) {
+            ErrorText = "cannot remove " + name.toStdString() + ", which is not this user's";
+            return Role::Failed;
+        }
     }
     for (;;) {
         if (Lock.tryLock(0)) {

@@ -1,6 +1,6 @@
 #pragma once
 // One running program per user and display. The first start holds a lock file and listens on
-// a local socket beside it, reachable by its user only; a later start finds the lock taken,
+// a local socket beside it, in a folder only its user may enter; a later start finds the lock taken,
 // hands the running one its request over the socket and ends. Two started at the same moment
 // meet at the lock, so exactly one of them runs.
 #include <QLocalServer>
@@ -27,13 +27,14 @@ public:
     explicit SingleInstance(QString socketPath);
     ~SingleInstance() override;
 
-    // The socket for this user and display: in the user's runtime directory, named after the
-    // user and the display (X11's without its screen number, Wayland's, or the platform's).
-    // Empty on a platform without a display to share (offscreen, minimal): each such start
-    // runs on its own.
-    static QString DefaultSocketPath();
+    // The socket for this user and display: in the user's private runtime folder (see
+    // PrivateRuntimeDirectory), named after the user and the display (X11's without its screen
+    // number, Wayland's, or the platform's). Empty on a platform without a display to share
+    // (offscreen, minimal): each such start runs on its own; empty as well, with the reason in
+    // `problem`, when the user has no private folder for it.
+    static QString DefaultSocketPath(std::string* problem = nullptr);
     // The same for the given Qt platform ("xcb", "wayland", ...), without a QGuiApplication.
-    static QString SocketPathFor(const QString& platform);
+    static QString SocketPathFor(const QString& platform, std::string* problem = nullptr);
     // Where a client without a GUI looks for the running Zabro, in the order Qt would pick its
     // platform here: QT_QPA_PLATFORM's first, then Wayland's, then X11's.
     static std::vector<QString> ClientSocketPaths();

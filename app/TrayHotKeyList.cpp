@@ -3,6 +3,7 @@
 #include "hotkeys/HotKeys.h"
 #include "platform/Cp1252.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -48,7 +49,7 @@ int TrayHotKeyModel::rowCount(const QModelIndex& parent) const { return parent.i
 QVariant TrayHotKeyModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(Rows.size())) return {};
     const THotZabro& hotkey = *Rows[size_t(index.row())];
-    if (role == Qt::DisplayRole) return FromCp1252(hotkey.Name);
+    if (role == Qt::DisplayRole) return FromCp1252(ShownText(hotkey.Name));
     if (role == Qt::UserRole) return hotkey.ID;
     return {};
 }
@@ -96,7 +97,9 @@ TrayHotKeyView::TrayHotKeyView(QMenu& menu, TrayHotKeyModel& model, std::functio
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows follow the pointer without a button held: the viewport gets the moves.
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setTextElideMode(Qt::ElideRight);
     setFont(menu.font());
     // The menu paints the background; the rows paint themselves as its items.
@@ -104,6 +107,57 @@ TrayHotKeyView::TrayHotKeyView(QMenu& menu, TrayHotKeyModel& model, std::functio
     setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { Pick(index.row()); });
+    // One highlighted item in the whole menu: a menu item taking the highlight takes it from
+    // the rows, and a menu that closes forgets its row.
+    connect(&menu, &QMenu::hovered, this, [this](QAction* action) {
+        if (action != Item && !Highlighting) ClearHighlight();
+    });
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        ClearHighlight();
+        clearFocus();
+    });
+    menu.installEventFilter(this);
+}
+
+int TrayHotKeyView::HighlightedRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+void TrayHotKeyView::Highlight(int row) {
+    if (row < 0 || row >= model()->rowCount()) return;
+    Highlighting = true;
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+    // The menu's own highlight leaves the item it was on.
+    if (Item && Menu.activeAction() != Item) Menu.setActiveAction(Item);
+    if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+    Highlighting = false;
+}
+
+void TrayHotKeyView::ClearHighlight() {
+    selectionModel()->clear();
+    viewport()->update();
+}
+
+bool TrayHotKeyView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &Menu && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) CameFromBelow = key == Qt::Key_Up;
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+void TrayHotKeyView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // Reached by the arrow keys: the first row from above, the last from below, highlighted at
+    // once, so the next key moves on from it.
+    const Qt::FocusReason reason = event->reason();
+    if (Highlighting || reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason ||
+        reason == Qt::PopupFocusReason || HighlightedRow() >= 0)
+        return;
+    Highlight(CameFromBelow ? model()->rowCount() - 1 : 0);
 }
 
 QSize TrayHotKeyView::sizeHint() const {
@@ -119,7 +173,7 @@ void TrayHotKeyView::Pick(int row) {
 
 void TrayHotKeyView::mouseMoveEvent(QMouseEvent* event) {
     const QModelIndex under = indexAt(event->position().toPoint());
-    if (under.isValid() && under != currentIndex()) setCurrentIndex(under);
+    if (under.isValid() && under.row() != HighlightedRow()) Highlight(under.row());
     event->accept();
 }
 
@@ -132,20 +186,34 @@ void TrayHotKeyView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TrayHotKeyView::keyPressEvent(QKeyEvent* event) {
-    // Up from the first row goes back to the menu's own items.
-    if (event->key() == Qt::Key_Up && currentIndex().row() <= 0) {
-        clearSelection();
+    const int row = HighlightedRow();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int next = row + (event->key() == Qt::Key_Up ? -1 : 1);
+        if (row >= 0 && next >= 0 && next < model()->rowCount()) {
+            Highlight(next);
+            event->accept();
+            return;
+        }
+        // Past the first or the last row: the menu's own items, as the menu wraps.
+        CameFromBelow = event->key() == Qt::Key_Up;
+        ClearHighlight();
         event->ignore();
         return;
     }
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row >= 0) Pick(row);
+        event->accept();
         return;
+    case Qt::Key_Escape: event->ignore(); return;
+    default: QListView::keyPressEvent(event);
     }
-    QListView::keyPressEvent(event);
 }
 
 void TrayHotKeyView::leaveEvent(QEvent* event) {
-    clearSelection();
+    // As the menu does with its own items: the pointer gone, no row stays highlighted.
+    ClearHighlight();
     QListView::leaveEvent(event);
 }

@@ -34,15 +34,20 @@ private:
     std::vector<THotZabro*> Rows;  // not owned; a row goes before its hotkey does
 };
 
-// The list as the menu's last item: rows as high as menu items, the pointer's row highlighted,
-// a click or Enter picks a row and closes the menu.
+// The list as the menu's last item: rows as high as menu items, highlighted as the menu's own
+// items are and one item at a time with them (the row under the pointer, or the one the arrow
+// keys reached); a click or Enter picks a row and closes the menu.
 class TrayHotKeyView : public QListView {
 public:
     TrayHotKeyView(QMenu& menu, TrayHotKeyModel& model, std::function<void(int row)> picked);
+    // The menu's item that holds the list.
+    void SetMenuItem(QAction* item) { Item = item; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     // A click on the row.
     void Pick(int row);
+    // The highlighted row, -1 for none.
+    int HighlightedRow() const;
 
     static constexpr int RowHeight = 22;
     static constexpr int MaxVisibleRows = 24;
@@ -53,8 +58,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The row becomes the menu's one highlighted item.
+    void Highlight(int row);
+    void ClearHighlight();
+
     QMenu& Menu;
+    QAction* Item = nullptr;
     std::function<void(int row)> Picked;
+    bool Highlighting = false;
+    bool CameFromBelow = false;  // the last arrow key the menu took was Up
 };

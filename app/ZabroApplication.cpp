@@ -21,6 +21,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -54,6 +55,7 @@ ZabroApplication::~ZabroApplication() { Shutdown(); }
 
 bool ZabroApplication::Start(const std::string& firstArgument) {
     std::string loading;  // the hotkey file being read, for the error box
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
     try {
         for (const Library& library : Libraries) {
             if (library.Initialize == HotKeysInitialize) loading = DefaultHotKeyFileName();
@@ -68,7 +70,7 @@ bool ZabroApplication::Start(const std::string& firstArgument) {
         FormMain = std::make_unique<TFormMain>(MakeRegistrar());
         FormInfo = std::make_unique<TFormInfo>();
         FormMain->SetInfoForm(FormInfo.get());
-        FormMain->RestoreUnsavedChanges();
+        FormMain->RestoreUnsavedChanges([this] { return SignalReceived; });
         return true;
     } catch (const std::exception& e) {
         // The error box heads with the program's title even when the default file fails.
@@ -91,7 +93,8 @@ int ZabroApplication::Exec() {
     // no window is visible, and closing a message box there must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    SignalWatch endingSignals([this](int) { FormMain->EndWithoutQuestions(); });
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
+    Running = true;
     // At logout the session manager asks first; a Cancel there asks it to stop the logout.
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
@@ -101,7 +104,25 @@ int ZabroApplication::Exec() {
         },
         Qt::DirectConnection);
     FormMain->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    Running = false;
+    return status;
+}
+
+void ZabroApplication::EndBySignal() {
+    SignalReceived = true;
+    if (Running && FormMain) {
+        FormMain->EndWithoutQuestions();
+        return;
+    }
+    // A question of the start is open (the restore question, a load error): it goes without an
+    // answer, and Start's caller ends the program.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void ZabroApplication::OtherStart(const std::string& file) {
@@ -149,6 +170,7 @@ void ZabroApplication::OpenPendingFiles() {
 }
 
 void ZabroApplication::Shutdown() {
+    EndingSignals.reset();
     PendingTimer.reset();
     PendingFiles.clear();
     FormInfo.reset();
@@ -159,7 +181,8 @@ void ZabroApplication::Shutdown() {
 int RunZabro(int argc, char** argv) {
     // A client of the running Zabro: decided before any GUI is made.
     if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv);
-    if (!HandleCommandLineOptions(argc, argv, std::cout)) return 0;
+    const CommandLineRequest request = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!request.Run) return request.ExitStatus;
     IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     InstallQtMessageBox();
@@ -167,13 +190,18 @@ int RunZabro(int argc, char** argv) {
     InstallWindowModes();
     // One Zabro per user and display: a later start hands its file (made absolute here, where
     // its relative name means something) to the running one and ends.
-    const QString socketPath = SingleInstance::DefaultSocketPath();
+    std::string noPrivateFolder;
+    const QString socketPath = SingleInstance::DefaultSocketPath(&noPrivateFolder);
+    // Never a lock or socket where another user could take it over: without a private folder
+    // this start runs on its own.
+    if (!noPrivateFolder.empty())
+        LogLine({"Zabro: ", noPrivateFolder, "; running without the single instance."});
     SingleInstance instance(socketPath);
     std::string forwarded;
-    if (argc > 1 && argv[1][0] != '\0')
-        forwarded =
-            QFile::encodeName(QFileInfo(QFile::decodeName(CommandLineFileName(argv[1]).c_str())).absoluteFilePath())
-                .toStdString();
+    if (!request.File.empty())
+        forwarded = QFile::encodeName(
+                        QFileInfo(QFile::decodeName(CommandLineFileName(request.File).c_str())).absoluteFilePath())
+                        .toStdString();
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;
     case SingleInstance::Role::NoAnswer:
@@ -187,6 +215,8 @@ int RunZabro(int argc, char** argv) {
     ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
     instance.OnActivate = [&zabro](const std::string& nameOrId) { return zabro.Activate(nameOrId); };
-    if (!zabro.Start(argc > 1 ? argv[1] : "")) return 1;
+    // Ended by a signal during the start: in order, as at any other moment.
+    if (!zabro.Start(request.File)) return zabro.EndedBySignal() ? 0 : 1;
+    if (zabro.EndedBySignal()) return 0;
     return zabro.Exec();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class QTimer;
+class SignalWatch;
 class TFormInfo;
 class TFormMain;
 
@@ -28,8 +29,11 @@ public:
     // named by the first argument (native; empty for none), the main window, then the About
     // window, and the offer of the unsaved changes a previous run left for the current file.
     // A file that fails to load is shown in the error box and false is returned: the program
-    // ends before its window opens.
+    // ends before its window opens. From here on SIGTERM, SIGINT and SIGHUP end the program in
+    // order: during the start's questions the open one goes without an answer (the recovery
+    // file stays) and EndedBySignal() tells the caller to end with status 0.
     bool Start(const std::string& firstArgument);
+    bool EndedBySignal() const { return SignalReceived; }
 
     // Shows the main window and runs the event loop until the main window closes, or a
     // signal (SIGTERM, SIGINT, SIGHUP) ends it in order; answers the session manager.
@@ -49,6 +53,7 @@ public:
 private:
     void Shutdown();
     void OpenPendingFiles();
+    void EndBySignal();
 
     RegistrarFactory MakeRegistrar;
     int LibrariesStarted = 0;
@@ -57,6 +62,9 @@ private:
     std::deque<std::string> PendingFiles;
     std::unique_ptr<QTimer> PendingTimer;  // runs only while a file waits for a dialog to close
     bool OpeningFiles = false;
+    std::unique_ptr<SignalWatch> EndingSignals;
+    bool SignalReceived = false;
+    bool Running = false;  // in Exec's event loop
 };
 
 // The whole program: QApplication, start-up, event loop, shut-down. The exit code.

@@ -8,26 +8,14 @@
 #   last works  process start until a press of the file's last hotkey starts its command
 #               (pressed through KWin's fake input every few milliseconds)
 #   quit        SIGTERM until the process has ended, every binding released
-#   edit        an Edit that renames a hotkey, until the window is idle again
+#   edit        an Edit that renames a hotkey, once the start's answers are in, until the
+#               window is idle again
 # Medians of ROUNDS rounds (default 5).
 # Usage: bench/kde_bench.sh [BUILD_DIR]   (default build-bench, configured with -DZABRO_BENCH=ON)
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build-bench}" && pwd)
-if [ -z "${KDE_BENCH_IN_SESSION:-}" ]; then
-  KDE_BENCH_IN_SESSION=1 exec "$here/e2e/wayland/with-kwin.sh" "$0" "$build"
-fi
-bench="$build/bench/bench-kde"
-zabro="$build/app/zabro"
-tool="$build/tools/zabro-file"
-keys="$build/e2e/zabro-fake-keys"
-for binary in "$bench" "$zabro" "$tool" "$keys"; do
-  [ -x "$binary" ] || { echo "$(basename "$binary") not built in $build" >&2; exit 1; }
-done
+. "$(dirname "$0")/kde/session.sh"
 rounds=${ROUNDS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=wayland
 
 # COUNT OUT: COUNT-1 hotkeys over 14 modifier sets and 75 keys, then the last one on
 # Ctrl+Alt+Shift+Super+F12, which writes a word into $work/ran.
@@ -86,23 +74,29 @@ figure() {  # NAME FILE: the median of that figure's values
   awk -v k="$1" '$1 == k { print $2 }' "$2" | median
 }
 
+sizes="10 300 1000"
+for n in $sizes; do
+  make_file "$n" "$work/keys$n.zbr"
+  : >"$work/z$n"; : >"$work/b$n"; : >"$work/f$n"; : >"$work/r$n"
+done
+# The sizes take turns in each round, so that a change of the machine's load meets them all.
+for _ in $(seq 1 "$rounds"); do
+  for n in $sizes; do
+    BENCH_T0_NS=$(now_ns) "$bench" zabro "$work/keys$n.zbr" "$n" >>"$work/z$n" 2>>"$work/stderr"
+    BENCH_T0_NS=$(now_ns) "$bench" bare "$n" >>"$work/b$n" 2>>"$work/stderr"
+    BENCH_T0_NS=$(now_ns) "$bench" floor "$n" >>"$work/f$n" 2>>"$work/stderr"
+    real_run "$work/keys$n.zbr" >>"$work/r$n"
+  done
+done
+
 printf '%-6s | %-10s %-10s %-6s | %-10s %-8s | %-10s %-10s %-6s | %-8s %-8s | %-8s\n' \
   hotkeys window floor ratio input floor "last works" floor ratio quit floor edit
-for n in 10 300 1000; do
-  file="$work/keys$n.zbr"
-  make_file "$n" "$file"
-  : >"$work/z" ; : >"$work/b" ; : >"$work/f" ; : >"$work/r"
-  for _ in $(seq 1 "$rounds"); do
-    BENCH_T0_NS=$(now_ns) "$bench" zabro "$file" "$n" >>"$work/z" 2>>"$work/stderr"
-    BENCH_T0_NS=$(now_ns) "$bench" bare "$n" >>"$work/b" 2>>"$work/stderr"
-    BENCH_T0_NS=$(now_ns) "$bench" floor "$n" >>"$work/f" 2>>"$work/stderr"
-    real_run "$file" >>"$work/r"
-  done
-  window=$(figure window_ms "$work/z"); bare=$(figure window_ms "$work/b")
-  input=$(figure input_ms "$work/z"); bare_input=$(figure input_ms "$work/b")
-  last=$(awk '{ print $1 }' "$work/r" | median); quit=$(awk '{ print $2 }' "$work/r" | median)
-  register=$(figure register_ms "$work/f"); release=$(figure release_ms "$work/f")
-  edit=$(figure edit_ok_ms "$work/z")
+for n in $sizes; do
+  window=$(figure window_ms "$work/z$n"); bare=$(figure window_ms "$work/b$n")
+  input=$(figure input_ms "$work/z$n"); bare_input=$(figure input_ms "$work/b$n")
+  last=$(awk '{ print $1 }' "$work/r$n" | median); quit=$(awk '{ print $2 }' "$work/r$n" | median)
+  register=$(figure register_ms "$work/f$n"); release=$(figure release_ms "$work/f$n")
+  edit=$(figure edit_ok_ms "$work/z$n")
   printf '%-6s | %-10s %-10s %-6s | %-10s %-8s | %-10s %-10s %-6s | %-8s %-8s | %-8s\n' "$n" \
     "$window" "$bare" "$(awk -v a="$window" -v b="$bare" 'BEGIN { printf "%.2f", a / b }')" \
     "$input" "$bare_input" "$last" "$register" "$(awk -v a="$last" -v b="$register" 'BEGIN { printf "%.2f", a / b }')" \

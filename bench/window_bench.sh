@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The window with 10 000 and 100 000 hotkeys against a bare Qt Widgets window holding the same
-# number of list lines (and a tray icon), under a private Xvfb with openbox and trayer.
-# Medians of three rounds; prints each figure, the ratio to the bare window where there is
+# The window with 10 000 and 100 000 hotkeys against two bare Qt Widgets windows holding the same
+# number of list lines (and a tray icon), under a private Xvfb with openbox and trayer: the
+# toolkit's floor (a list view over a string model) and a list widget (an item per line).
+# The contenders take turns within each round, so a busy machine slows them alike. Medians of
+# the rounds; prints each figure, its ratio to the floor and to the list widget where there is
 # one, and the growth from 10 000 to 100 000.
 # Usage: bench/window_bench.sh [BUILD_DIR]   (default build-bench); ROUNDS=n to change the rounds.
 set -euo pipefail
@@ -15,7 +17,7 @@ tool="$build/tools/zabro-file"
 for binary in "$program" "$tool"; do
   [ -x "$binary" ] || { echo "$(basename "$binary") not built in $build" >&2; exit 1; }
 done
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb HOME="$work"
@@ -36,37 +38,46 @@ make_file() {  # COUNT OUT: hotkeys on 31 keys with 8 modifier sets, one command
   }' | "$tool" build - "$2"
 }
 
-run() {  # OUT ARGS...: one process per round, its lines appended to OUT
+once() {  # OUT ARGS...: one process, its lines appended to OUT.raw
   local out=$1
   shift
-  for _ in $(seq 1 "$rounds"); do
-    BENCH_T0_NS=$(date +%s%N) "$program" "$@" >>"$out.raw" 2>>"$work/stderr" || {
-      echo "bench-window $* failed" >&2
-      cat "$work/stderr" >&2
-      exit 1
-    }
-  done
-  # The median of each figure.
-  sort -k1,1 -k2,2n "$out.raw" | awk '{ v[$1] = v[$1] " " $2; c[$1]++ }
-    END { for (k in v) { split(substr(v[k], 2), a, " "); print k, a[int((c[k] + 1) / 2)] } }' >"$out"
+  BENCH_T0_NS=$(date +%s%N) "$program" "$@" >>"$out.raw" 2>>"$work/stderr" || {
+    echo "bench-window $* failed" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  }
+}
+
+median() {  # OUT: the median of each figure of OUT.raw
+  sort -k1,1 -k2,2n "$1.raw" | awk '{ v[$1] = v[$1] " " $2; c[$1]++ }
+    END { for (k in v) { split(substr(v[k], 2), a, " "); print k, a[int((c[k] + 1) / 2)] } }' >"$1"
 }
 
 for n in 10000 100000; do
   make_file "$n" "$work/keys$n.zbr"
-  run "$work/zabro$n" zabro "$work/keys$n.zbr" "$n"
-  run "$work/bare$n" bare "$n"
+  for _ in $(seq 1 "$rounds"); do
+    once "$work/zabro$n" zabro "$work/keys$n.zbr" "$n"
+    once "$work/floor$n" floor "$n"
+    once "$work/bare$n" bare "$n"
+  done
+  for who in zabro floor bare; do median "$work/$who$n"; done
 done
 
 value() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1"; }
 
-printf '%-26s %12s %9s %12s %9s %8s\n' "operation" "10 000" "× bare" "100 000" "× bare" "growth"
-row() {  # LABEL KEY UNIT DIVISOR: a zabro figure, its ratio to the bare window, its growth
-  local label=$1 key=$2 unit=$3 div=$4 a b ba bb
-  a=$(value zabro10000 "$key"); b=$(value zabro100000 "$key")
-  ba=$(value bare10000 "$key"); bb=$(value bare100000 "$key")
-  awk -v l="$label" -v a="$a" -v b="$b" -v ba="$ba" -v bb="$bb" -v u="$unit" -v d="$div" 'BEGIN {
-    ra = ba == "" ? "" : sprintf("%.2f", a / ba); rb = bb == "" ? "" : sprintf("%.2f", b / bb);
-    printf "%-26s %9.1f %-2s %9s %9.1f %-2s %9s %7.1fx\n", l, a / d, u, ra, b / d, u, rb, b / a }'
+echo "medians of $rounds rounds"
+printf '%-26s %12s %8s %8s %12s %8s %8s %8s\n' "operation" "10 000" "× floor" "× bare" "100 000" "× floor" \
+  "× bare" "growth"
+row() {  # LABEL KEY UNIT DIVISOR: a zabro figure, its ratios to the floor and the list widget, its growth
+  local label=$1 key=$2 unit=$3 div=$4
+  awk -v l="$label" -v u="$unit" -v d="$div" \
+    -v a="$(value zabro10000 "$key")" -v b="$(value zabro100000 "$key")" \
+    -v fa="$(value floor10000 "$key")" -v fb="$(value floor100000 "$key")" \
+    -v ba="$(value bare10000 "$key")" -v bb="$(value bare100000 "$key")" '
+    function ratio(x, y) { return y == "" ? "" : sprintf("%.2f", x / y) }
+    BEGIN {
+      printf "%-26s %9.1f %-2s %8s %8s %9.1f %-2s %8s %8s %7.1fx\n", l, a / d, u, ratio(a, fa), ratio(a, ba),
+        b / d, u, ratio(b, fb), ratio(b, bb), b / a }'
 }
 row "start-up until idle" startup_ms ms 1
 row "Edit, then Cancel" edit_cancel_ms ms 1
@@ -77,8 +88,12 @@ row "Reload" reload_ms ms 1
 row "tray menu opens (first)" tray_open_ms ms 1
 row "tray menu opens (again)" tray_open_again_ms ms 1
 row "resident memory" rss_kib MB 1024
-printf '%-26s %9.1f %-2s %9s %9.1f %-2s\n' "bare window start-up" "$(value bare10000 startup_ms)" ms "" \
-  "$(value bare100000 startup_ms)" ms
-printf '%-26s %9.1f %-2s %9s %9.1f %-2s\n' "bare window memory" \
-  "$(awk -v v="$(value bare10000 rss_kib)" 'BEGIN { print v / 1024 }')" MB "" \
-  "$(awk -v v="$(value bare100000 rss_kib)" 'BEGIN { print v / 1024 }')" MB
+for who in floor bare; do
+  label="floor (list view)"
+  [ "$who" = bare ] && label="bare (list widget)"
+  printf '%-30s %5.1f %-2s %17s %9.1f %-2s\n' "$label start-up" "$(value "${who}10000" startup_ms)" ms "" \
+    "$(value "${who}100000" startup_ms)" ms
+  printf '%-30s %5.1f %-2s %17s %9.1f %-2s\n' "$label memory" \
+    "$(awk -v v="$(value "${who}10000" rss_kib)" 'BEGIN { print v / 1024 }')" MB "" \
+    "$(awk -v v="$(value "${who}100000" rss_kib)" 'BEGIN { print v / 1024 }')" MB
+done

@@ -173,6 +173,64 @@ BENCHMARK(BM_KeyPressToCommandStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// zabro and the floor side by side on one server, their presses taking turns (zabro on
+// Ctrl+Alt+A, the floor on Ctrl+Alt+B), so that the machine's load weighs on both alike: the
+// medians and their ratio.
+void BM_KeyPressToCommandStartTakingTurns(benchmark::State& state) {
+    if (!Server().Running()) return state.SkipWithError("Xvfb did not start");
+    X11TestClient client(Server().Display());
+    const std::string stamps[2] = {TempDir() + "/stamp-zabro", TempDir() + "/stamp-floor"};
+    auto zabro = Start(Zabro, stamps[0]);
+    setenv("FLOOR_KEY", "b", 1);
+    auto floor = Start(Floor, stamps[1]);
+    unsetenv("FLOOR_KEY");
+    const xcb_keycode_t ctrl = client.Keycode(XK_Control_L), alt = client.Keycode(XK_Alt_L);
+    const xcb_keycode_t keys[2] = {client.Keycode(XK_a), client.Keycode(XK_b)};
+    // The time from the key's press until the command's stamp; negative when it never came.
+    const auto press = [&](int who, int timeoutMs) {
+        unlink(stamps[who].c_str());
+        client.Key(ctrl, true);
+        client.Key(alt, true);
+        const int64_t pressed = NowNs();
+        client.Key(keys[who], true);
+        const bool started = Poll([&] { return Exists(stamps[who]); }, timeoutMs);
+        client.Key(keys[who], false);
+        client.Key(alt, false);
+        client.Key(ctrl, false);
+        if (!started) return -1.0;
+        int64_t stamp = 0;
+        std::ifstream(stamps[who]) >> stamp;
+        return double(stamp - pressed) / 1e6;
+    };
+    for (int who : {0, 1}) {
+        bool ready = false;
+        for (int attempt = 0; attempt < 60 && !ready; ++attempt) ready = press(who, 330) >= 0;
+        if (!ready) return state.SkipWithError("a contender did not take its combination");
+    }
+    usleep(300000);
+    std::vector<double> samples[2];
+    for (auto _ : state) {
+        double total = 0;
+        for (int who : {0, 1}) {
+            const double ms = press(who, 3000);
+            if (ms < 0) return state.SkipWithError("a command did not start");
+            samples[who].push_back(ms);
+            total += ms;
+            usleep(20000);
+        }
+        state.SetIterationTime(total / 1e3);
+    }
+    double medians[2] = {0, 0};
+    for (int who : {0, 1}) {
+        std::sort(samples[who].begin(), samples[who].end());
+        if (!samples[who].empty()) medians[who] = samples[who][samples[who].size() / 2];
+    }
+    state.counters["zabro_median_ms"] = medians[0];
+    state.counters["floor_median_ms"] = medians[1];
+    if (medians[1] > 0) state.counters["zabro_to_floor"] = medians[0] / medians[1];
+}
+BENCHMARK(BM_KeyPressToCommandStartTakingTurns)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 long ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;

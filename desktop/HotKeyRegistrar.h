@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr unsigned MOD_ALT = 1;
 constexpr unsigned MOD_CONTROL = 2;
@@ -31,6 +32,28 @@ public:
     virtual bool UnregisterHotKey(int id) = 0;
     // Meaningful right after a RegisterHotKey that returned false.
     virtual RegistrationFailure LastFailure() const { return RegistrationFailure::TakenElsewhere; }
+
+    // Several registrations with the result of each, as if RegisterHotKey ran for them one
+    // after the other in this order (Ok true, or false and Failure). A registrar that asks a
+    // server sends them all before it reads the answers, so the whole batch costs about one
+    // round trip instead of one per hotkey.
+    struct Registration {
+        int Id = 0;
+        unsigned Modifiers = 0;
+        unsigned Key = 0;
+        bool Ok = false;
+        RegistrationFailure Failure = RegistrationFailure::TakenElsewhere;
+    };
+    virtual void RegisterHotKeys(std::vector<Registration>& batch) {
+        for (Registration& r : batch) {
+            r.Ok = RegisterHotKey(r.Id, r.Modifiers, r.Key);
+            if (!r.Ok) r.Failure = LastFailure();
+        }
+    }
+    // Several unregistrations; when it returns, every combination is free for other programs.
+    virtual void UnregisterHotKeys(const std::vector<int>& ids) {
+        for (int id : ids) UnregisterHotKey(id);
+    }
 
     // What a desktop shows about the hotkey of an identifier in its own shortcut settings:
     // the hotkey's number (its ID) and its name (UTF-8). Given before RegisterHotKey; only the

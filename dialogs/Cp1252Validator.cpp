@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -63,16 +64,22 @@ QValidator::State TCp1252Validator::validate(QString& input, int& pos) const {
 
 void WatchCp1252(QLineEdit* edit, QLabel* note) {
     auto* validator = new TCp1252Validator(edit);
-    // Set while the validator's change is applied, so that this change keeps the note.
-    auto justDropped = std::make_shared<bool>(false);
-    validator->Dropped = [note, justDropped](const QString& dropped) {
-        *justDropped = true;
-        note->setText(UnstorableText(dropped));
+    // Typed one by one, the characters would replace each other in the note: it names every
+    // character dropped since the dialog opened, and stays while the dialog is open.
+    validator->Dropped = [note](const QString& dropped) {
+        const QString before = note->property("Dropped").toString();
+        const QString all = UnstorableCharacters(before + dropped);
+        note->setProperty("Dropped", all);
+        note->setText(UnstorableText(all));
         note->show();
+        // A window does not grow by itself for a wrapped line: it is made tall enough here.
+        QWidget* window = note->window();
+        if (QLayout* layout = window->layout()) {
+            layout->activate();
+            const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                                           : layout->totalMinimumSize().height();
+            if (window->height() < needed) window->resize(window->width(), needed);
+        }
     };
-    QObject::connect(edit, &QLineEdit::textChanged, note, [note, justDropped] {
-        if (!*justDropped) note->hide();
-        *justDropped = false;
-    });
     edit->setValidator(validator);
 }

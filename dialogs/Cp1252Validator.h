@@ -24,6 +24,6 @@ QString UnstorableCharacters(const QString& text);
 // "Zabro's files hold Western European characters only (Windows-1252): 编 cannot be stored".
 QString UnstorableText(const QString& dropped);
 
-// Gives edit the validator and shows what it drops in note (hidden until then, and again once
-// the edit is changed without a drop).
+// Gives edit the validator and shows in note (hidden until then) every character it dropped;
+// several edits may share one note.
 void WatchCp1252(QLineEdit* edit, QLabel* note);

@@ -104,6 +104,8 @@ bool IsIgnoredVirtualKey(unsigned key) {
 }
 
 constexpr int KeyEditWidth = 27;
+const QString KeyPressPrompt = QStringLiteral("press the key combination you want to define");
+const QString TypingKeyRefusedText = QStringLiteral("a typing key needs Ctrl, Alt or Super");
 constexpr int GrabRetries = 20;
 constexpr int GrabRetryMs = 50;
 
@@ -188,7 +190,7 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
     TxtKey->setFixedWidth(KeyEditWidth);
     labKey->setBuddy(TxtKey);
 
-    LabKeyPress = new QLabel(QStringLiteral("press the key combination you want to define"), this);
+    LabKeyPress = new QLabel(KeyPressPrompt, this);
     LabKeyPress->setObjectName(QStringLiteral("LabKeyPress"));
     LabKeyPress->hide();
     // Beside the key edit while it shows a combination that another hotkey of the list has.
@@ -307,6 +309,9 @@ TFormHotKeyDefine::TFormHotKeyDefine(QWidget* owner)
 }
 
 TFormHotKeyDefine::~TFormHotKeyDefine() {
+    // Hidden while it is still this dialog: the key edit's hide calls back into it, which
+    // the base class's own hide would do when only a QDialog is left.
+    hide();
     // The key edit goes with the base class, after CaptureChanged: the capture ends here.
     Guarded([this] { SetCapturing(false); });
 }
@@ -372,6 +377,7 @@ void TFormHotKeyDefine::SetCapturing(bool on) {
 
 void TFormHotKeyDefine::TxtKeyEnter() {
     // The combination stays shown until a new one is captured.
+    LabKeyPress->setText(KeyPressPrompt);
     LabUsedBy->hide();
     LabKeyPress->show();
 }
@@ -381,6 +387,12 @@ void TFormHotKeyDefine::TxtKeyExit() { LabKeyPress->hide(); }
 void TFormHotKeyDefine::TxtKeyKeyDown(uint16_t key, unsigned shift) {
     // A modifier on its own never becomes the shortcut; nor does a key without a code.
     if (IsIgnoredVirtualKey(key)) return;
+    // Taken system-wide, a typing key alone would be lost to every program's typing: the edit
+    // stays on the previous combination and says why.
+    if (CheckShortCut(MakeShortCut(key, shift)) == ShortCutProblem::TypingKeyAlone) {
+        LabKeyPress->setText(TypingKeyRefusedText);
+        return;
+    }
     HotKey->ShortCut = MakeShortCut(key, shift);
     ShowShortCut();
     ShowCapturedKey();

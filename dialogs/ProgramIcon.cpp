@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -155,7 +156,15 @@ QImage DrawOpenFolder(bool enabled) {
 
 }  // namespace
 
-QImage ProgramIconImage(int size) { return DrawProgramIcon(size > 0 ? size : 32); }
+QImage ProgramIconImage(int size) {
+    // Each size is drawn once: the main window, its tray icon and the About window all show it
+    // at the start. (Images, unlike pixmaps, may outlive the application object.)
+    static std::map<int, QImage> drawn;
+    if (size <= 0) size = 32;
+    auto [it, fresh] = drawn.try_emplace(size);
+    if (fresh) it->second = DrawProgramIcon(size);
+    return it->second;
+}
 
 QIcon ProgramIcon() {
     QIcon icon;

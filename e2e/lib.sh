@@ -6,6 +6,8 @@ set -u
 : "${ZABRO:?}" "${ZABRO_FILE_TOOL:?}" "${ZABRO_E2E_TOOL:?}"
 export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d "${TMPDIR:-/tmp}/zabro-e2e.XXXXXX")
+# Recovery files stay in the test's own state folder.
+export XDG_STATE_HOME="$work/state"
 ran="$work/ran"
 zabro_pid=
 helper_pids=()

@@ -28,6 +28,28 @@ press_until_it_works ctrl+alt+o other || fail "the running zabro did not open th
 expect_presses "other" ctrl+alt+a ctrl+alt+o   # the first file's hotkey is gone
 zabro_running || fail "the first zabro ended"
 
+step "a bare name: the file in the folder typed in wins over one where the default file lives"
+printf '{"minimizeAtStartup": false, "hotkeys": [%s, %s]}' "$(hotkey Here $((0xC000 | 0x57)) here)" \
+  "$(hotkey Sentinel $((0x4000 | 0x2000 | 0x7B)) sentinel)" >"$work/here.json"
+printf '{"minimizeAtStartup": false, "hotkeys": [%s, %s]}' "$(hotkey Decoy $((0xC000 | 0x58)) decoy)" \
+  "$(hotkey Sentinel $((0x4000 | 0x2000 | 0x7B)) sentinel)" >"$work/decoy.json"
+mkdir -p "$XDG_CONFIG_HOME/zabro"
+"$ZABRO_FILE_TOOL" build "$work/here.json" "$work/elsewhere/b.zbr" || fail "cannot build b.zbr"
+"$ZABRO_FILE_TOOL" build "$work/decoy.json" "$XDG_CONFIG_HOME/zabro/b.zbr" || fail "cannot build the decoy"
+(cd "$work/elsewhere" && timeout 10 "$ZABRO" b) >"$work/second.log" 2>&1 ||
+  fail "the second start ended with $?: $(cat "$work/second.log")"
+press_until_it_works ctrl+alt+w here || fail "the running zabro did not open b.zbr of the folder typed in"
+expect_presses "here" ctrl+alt+x ctrl+alt+w
+
+step "a name found nowhere: an empty list under that name, nothing carried over"
+(cd "$work/elsewhere" && timeout 10 "$ZABRO" fresh) >"$work/second.log" 2>&1 ||
+  fail "the second start ended with $?: $(cat "$work/second.log")"
+# The sentinel of b.zbr stops working once the empty list has replaced it.
+sentinel_gone() { : >"$ran"; press_keys ctrl+shift+F12; sleep 0.4; [ -z "$(ran_words)" ]; }
+wait_for sentinel_gone 10 || fail "the hotkeys of b.zbr are still registered after opening a new file"
+[ ! -e "$work/elsewhere/fresh.zbr" ] || fail "fresh.zbr was written without a save"
+zabro_running || fail "the first zabro ended"
+
 step "two started at the same moment leave one"
 kill "$zabro_pid"; wait "$zabro_pid" 2>/dev/null; zabro_pid=
 wait_for '[ -z "$(main_window)" ]' || fail "the killed zabro's window stayed"

@@ -22,4 +22,14 @@ wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon"
 expect_presses "after after" ctrl+alt+b ctrl+alt+b
 [ "$(grep -cxF "$line" "$work/zabro.log")" -eq 3 ] || fail "not one line per failed start"
 zabro_running || fail "zabro ended"
+
+step "while the notice is shown, a click on the icon opens the menu"
+ctrl_b_press() { xdotool key ctrl+alt+b; }
+ctrl_b_press
+sleep 0.3
+artefact 0 failure-notice.png
+click_in "$(tray_icon)" 10 10 1
+wait_for '[ -n "$(popup_menu)" ]' || fail "the click on the icon opened no menu while the notice was shown"
+xdotool key Escape
+zabro_running || fail "zabro ended"
 echo PASS

@@ -98,9 +98,9 @@ bool ChangedByLoad = false;
 bool RenumberRepeatedIDs(TIDList& list) {
     std::vector<std::unique_ptr<TStreamableObject>> repeated;
     for (int32_t i = list.Count() - 1; i > 0; --i)
-        if (list.AtAs<TID>(i - 1)->ID == list.AtAs<TID>(i)->ID) repeated.push_back(list.AtDelete(i - 1));
+        if (IDOf(*list.At(i - 1)).ID == IDOf(*list.At(i)).ID) repeated.push_back(list.AtDelete(i - 1));
     if (repeated.empty()) return false;
-    list.LastID = std::max(list.LastID, list.AtAs<TID>(list.Count() - 1)->ID);
+    list.LastID = std::max(list.LastID, IDOf(*list.At(list.Count() - 1)).ID);
     for (auto& element : repeated) list.AddWithNewID(std::move(element));
     return true;
 }
@@ -112,19 +112,20 @@ bool RenumberRepeatedIDs(THotKeyFile& file) {
     return changed;
 }
 
-std::unique_ptr<THotKeyFile> ReadHotKeyFile(const std::string& name, FileStamp& stamp, bool& renumbered) {
+std::unique_ptr<THotKeyFile> ReadHotKeyFile(const std::string& name, FileStamp& stamp, bool& renumbered,
+                                            FileOrigin origin = FileOrigin::Anybody) {
     TObjectStream stream(StreamSize);
-    stream.LoadFromFile(name);
+    stream.LoadFromFile(name, origin);
     std::unique_ptr<THotKeyFile> loaded = stream.ReadObjectAs<THotKeyFile>();
     renumbered = RenumberRepeatedIDsAtLoad && RenumberRepeatedIDs(*loaded);
     stamp = stream.LoadedStamp();
     return loaded;
 }
 
-void WriteHotKeyFile(const std::string& name, FileStamp* written) {
+void WriteHotKeyFile(const std::string& name, FileStamp* written, FileAccess access = FileAccess::Usual) {
     TObjectStream stream(StreamSize);
     stream.WriteObject(*HotKeyFile);
-    switch (ReplaceWholeFile(name, stream.Bytes().data(), stream.Bytes().size(), written)) {
+    switch (ReplaceWholeFile(name, stream.Bytes().data(), stream.Bytes().size(), written, access)) {
     case FileIoResult::Ok: return;
     case FileIoResult::WriteError: RaiseWriteError();
     default: RaiseFCreateError(name);
@@ -172,7 +173,17 @@ bool HotKeyFileChangedByLoad() { return ChangedByLoad; }
 void SaveHotKeyFile() {
     CreateUserDirectoryFor(HotKeyFileName);
     FileStamp written;
-    WriteHotKeyFile(HotKeyFileName, &written);
+    try {
+        WriteHotKeyFile(HotKeyFileName, &written);
+    } catch (...) {
+        // In place, but not known to be on the disk: the save is reported as failed, and the
+        // file there is still the one this process wrote, not another program's.
+        if (written.Exists) {
+            KnownName = HotKeyFileName;
+            KnownStamp = written;
+        }
+        throw;
+    }
     KnownName = HotKeyFileName;
     KnownStamp = written;
 }
@@ -183,15 +194,41 @@ bool HotKeyFileChangedOnDisk() {
     return KnownName != HotKeyFileName || !(now == KnownStamp);
 }
 
-std::string RecoveryFileName(const std::string& hotKeyFileName) { return hotKeyFileName + ".unsaved"; }
+std::string RecoveryFileName(const std::string& hotKeyFileName) {
+    const std::string state = UserStateDirectory();
+    if (state.empty() || hotKeyFileName.empty()) return std::string();
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(hotKeyFileName), error);
+    if (error) full = std::filesystem::path(hotKeyFileName);
+    const std::string whole = full.lexically_normal().string();
+    // FNV-1a: stable across runs and platforms, which the name must be.
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : whole) hash = (hash ^ c) * 1099511628211ull;
+    // The file name tells the user whose changes these are; a UTF-8 sequence is never cut.
+    std::string stem = full.filename().string();
+    constexpr size_t StemBytes = 64;
+    if (stem.size() > StemBytes) {
+        size_t cut = StemBytes;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem.resize(cut);
+    }
+    char digits[17];
+    for (int i = 0; i < 16; ++i) digits[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+    digits[16] = '\0';
+    return state + PreferredPathSeparator() + stem + "-" + digits + ".unsaved";
+}
 
 void SaveRecoveryFile() {
-    CreateUserDirectoryFor(HotKeyFileName);
-    WriteHotKeyFile(RecoveryFileName(HotKeyFileName), nullptr);
+    const std::string name = RecoveryFileName(HotKeyFileName);
+    if (name.empty()) RaiseFCreateError("the state folder (no home folder)");
+    if (!MakePrivateDirectory(UserStateDirectory())) RaiseFCreateError(UserStateDirectory());
+    WriteHotKeyFile(name, nullptr, FileAccess::Private);
 }
 
 bool RecoveryFileIsNewer() {
-    const FileStamp recovery = StampOfFile(RecoveryFileName(HotKeyFileName));
+    const std::string name = RecoveryFileName(HotKeyFileName);
+    if (name.empty()) return false;
+    const FileStamp recovery = StampOfOwnFile(name);
     if (!recovery.Exists) return false;
     const FileStamp file = StampOfFile(HotKeyFileName);
     return !file.Exists || recovery.ModifiedNs > file.ModifiedNs;
@@ -200,14 +237,17 @@ bool RecoveryFileIsNewer() {
 void LoadRecoveryFile() {
     FileStamp stamp;  // the file's own stays the one compared before Save
     bool renumbered = false;
-    std::unique_ptr<THotKeyFile> loaded = ReadHotKeyFile(RecoveryFileName(HotKeyFileName), stamp, renumbered);
+    std::unique_ptr<THotKeyFile> loaded =
+        ReadHotKeyFile(RecoveryFileName(HotKeyFileName), stamp, renumbered, FileOrigin::OwnOnly);
     HotKeyFile = std::move(loaded);
     RemoveRecoveryFile();
 }
 
 void RemoveRecoveryFile() {
+    const std::string name = RecoveryFileName(HotKeyFileName);
+    if (name.empty()) return;
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(RecoveryFileName(HotKeyFileName)), error);
+    std::filesystem::remove(std::filesystem::path(name), error);
 }
 
 std::string CommandLineFileName(const std::string& argument, const std::string& startFolder) {

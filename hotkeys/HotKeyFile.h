@@ -39,15 +39,20 @@ void SaveHotKeyFile();
 // or saved to that name (another program wrote it since).
 bool HotKeyFileChangedOnDisk();
 
-// The recovery file of a hotkey file: "<name>.unsaved" beside it, in the same format.
+// The recovery file of a hotkey file, in the same format: in the user's private state folder
+// (UserStateDirectory()), where nobody else can plant one, named after the hotkey file's full
+// name: its file name (cut to a readable length) and a hash of the whole, so that any name
+// length fits. Empty when the user has no state folder.
 std::string RecoveryFileName(const std::string& hotKeyFileName);
-// Writes HotKeyFile to the recovery file of HotKeyFileName.
+// Writes HotKeyFile to the recovery file of HotKeyFileName (mode 0600), creating the state
+// folder private to the user.
 void SaveRecoveryFile();
-// Whether the recovery file of HotKeyFileName exists and is newer than the file (or the file
-// does not exist).
+// Whether the recovery file of HotKeyFileName is a regular file of the user's own (not a link)
+// and newer than the file (or the file does not exist).
 bool RecoveryFileIsNewer();
 // Makes the recovery file's contents HotKeyFile (HotKeyFileName stays) and removes the
-// recovery file; a load that fails throws, and then both stay as they were.
+// recovery file; a load that fails throws, and then both stay as they were. Only a file that
+// RecoveryFileIsNewer() accepts is read, and it is opened without following a link.
 void LoadRecoveryFile();
 void RemoveRecoveryFile();
 

@@ -7,6 +7,7 @@
 #include "platform/WinExec.h"
 
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -17,11 +18,17 @@ CommandFailedHook FailedHook;
 
 // A list read from a file must hold only the records its owner expects; anything else
 // would be taken for a command or a hotkey later on.
+// The list checks each element as it reads it, so a file of millions of wrong records fails at
+// the first.
 template <class Element>
 std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream) {
+    stream.ExpectListElements(
+        [](const TStreamableObject& element) { return dynamic_cast<const Element*>(&element) != nullptr; });
     std::unique_ptr<TIDList> list = stream.ReadObjectAs<TIDList>();
+    stream.TakeElementCheck();  // not a list after all: no later list takes it
     for (int32_t i = 0; i < list->Count(); ++i) {
-        if (!dynamic_cast<Element*>(list->At(i))) RaiseInvalidCast();
+        const TStreamableObject* element = list->At(i);
+        if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();
     }
     return list;
 }

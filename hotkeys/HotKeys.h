@@ -42,6 +42,9 @@ public:
     TShortCut ShortCut = 0;
     std::unique_ptr<TIDList> Commands;  // of THotKeyCommand; never null
     uint16_t Atom = 0;                  // run time only: never stored, never copied
+    // Run time only, like Atom: where the registrations keep their record of this hotkey, so
+    // they need no map from hotkey to record (checked against the record, so a stale one is harmless).
+    uint32_t RegistrationSlot = UINT32_MAX;
 
     void Store(TObjectStream& stream) const override;
     // Rejects a command list that is not a TIDList of THotKeyCommand (invalid conversion).

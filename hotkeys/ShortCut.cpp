@@ -69,3 +69,27 @@ std::string ShortCutText(TShortCut word) {
     text.append(name);
     return text;
 }
+
+bool IsTypingKey(unsigned key) {
+    if (key >= 0x30 && key <= 0x39) return true;  // digits
+    if (key >= 0x41 && key <= 0x5A) return true;  // letters
+    if (key >= 0x60 && key <= 0x6F) return true;  // the keypad's digits and operators
+    if (key >= 0xBA && key <= 0xC0) return true;  // punctuation (VK_OEM_1 to VK_OEM_3)
+    if (key >= 0xDB && key <= 0xDF) return true;  // punctuation (VK_OEM_4 to VK_OEM_8)
+    if (key >= 0x20 && key <= 0x28) return true;  // Space, Page Up/Down, End, Home, the arrows
+    switch (key) {
+    case 0x08:               // BackSpace
+    case 0x09:               // Tab
+    case 0x0D:               // Enter
+    case 0x2D:               // Insert
+    case 0x2E:               // Delete
+    case 0xE2: return true;  // the key beside left Shift (VK_OEM_102)
+    default: return false;
+    }
+}
+
+ShortCutProblem CheckShortCut(TShortCut word) {
+    if (word & 0x0F00) return ShortCutProblem::UnknownBits;
+    if (IsTypingKey(word & 0xFF) && !(word & (scCtrl | scAlt | scWin))) return ShortCutProblem::TypingKeyAlone;
+    return ShortCutProblem::None;
+}

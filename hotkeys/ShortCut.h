@@ -25,3 +25,17 @@ void SplitShortCut(TShortCut word, uint16_t& key, TShiftState& shift);
 // The display text (Windows-1252), e.g. "Strg+Alt+E" or "Super+Strg+E"; empty when the key has
 // no name.
 std::string ShortCutText(TShortCut word);
+
+// What keeps a shortcut word from being a hotkey's combination (0, no combination, is fine).
+enum class ShortCutProblem {
+    None,
+    UnknownBits,     // bits 8 to 11, which no key and no modifier has
+    TypingKeyAlone,  // a key used for typing without Ctrl, Alt or Super
+};
+ShortCutProblem CheckShortCut(TShortCut word);
+// Letters, digits (also the keypad's), punctuation and the keypad's operators, Space, Tab,
+// Enter, BackSpace, the arrows and the editing keys (Insert, Delete, Home, End, Page Up/Down):
+// registered system-wide without Ctrl, Alt or Super they would be taken from every program's
+// typing (Shift alone would take the capitals). The function keys, Pause, Print, Scroll Lock,
+// Escape, the media and application keys are no typing keys.
+bool IsTypingKey(unsigned key);

@@ -92,7 +92,7 @@ out=$(run QT_QPA_PLATFORM=offscreen "$root/usr/bin/zabro-file" --help 2>&1) || f
 out=$(run -u QT_QPA_PLATFORM "$root/usr/bin/zabro" --version 2>&1) || fail "zabro --version failed: $out"
 [ "$out" = "zabro $version" ] || fail "zabro --version printed: $out"
 out=$(run -u QT_QPA_PLATFORM "$root/usr/bin/zabro" --help 2>&1) || fail "zabro --help failed: $out"
-[[ $out == "Usage: zabro [FILE]"* ]] || fail "zabro --help printed: $out"
+[[ $out == "Usage: zabro [--] [FILE]"* ]] || fail "zabro --help printed: $out"
 
 # The installed zabro-file writes a hotkey file that it reads back.
 json='{"minimizeAtStartup": true, "hotkeys": [{"name": "Editor", "shortcut": 49221,

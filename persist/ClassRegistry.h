@@ -13,6 +13,8 @@ struct TRegistryEntry {
     std::string ClassName;
     // The class's Create: a default instance.
     std::function<std::unique_ptr<TStreamableObject>()> Create;
+    // What one instance takes by itself, for the memory a load may use.
+    size_t InstanceBytes = 0;
 
     // An instance of this class filled by source.CopyTo.
     std::unique_ptr<TStreamableObject> CreateCopy(const TStreamableObject& source) const;
@@ -23,8 +25,8 @@ public:
     template <class T>
     void RegisterObjectClass() {
         T probe;
-        RegisterEntry(std::make_unique<TRegistryEntry>(
-            TRegistryEntry{probe.GetRegistrationCode(), probe.ClassName(), [] { return std::make_unique<T>(); }}));
+        RegisterEntry(std::make_unique<TRegistryEntry>(TRegistryEntry{
+            probe.GetRegistrationCode(), probe.ClassName(), [] { return std::make_unique<T>(); }, sizeof(T)}));
     }
 
     bool GetPosition(int32_t code, int32_t& position) const;

@@ -5,12 +5,24 @@
 
 #include <limits>
 
+TID& IDOf(TStreamableObject& object) {
+    TID* id = object.AsID();
+    if (!id) RaiseInvalidCast();
+    return *id;
+}
+
+const TID& IDOf(const TStreamableObject& object) {
+    const TID* id = object.AsID();
+    if (!id) RaiseInvalidCast();
+    return *id;
+}
+
 void TID::Store(TObjectStream& stream) const { stream.WriteInteger(ID); }
 void TID::Load(TObjectStream& stream) { ID = stream.ReadInteger(); }
 void TID::CopyTo(TStreamableObject& dest) const { CheckedCast<TID>(dest).ID = ID; }
-int TID::Compare(const TCompareableObject& other) const { return CompareIntegers(ID, CheckedCast<TID>(other).ID); }
+int TID::Compare(const TCompareableObject& other) const { return CompareIntegers(ID, IDOf(other).ID); }
 
-const TCompareableObject& TIDList::Checked(TStreamableObject& object) const { return CheckedCast<TID>(object); }
+const TCompareableObject& TIDList::Checked(TStreamableObject& object) const { return IDOf(object); }
 
 int32_t TIDList::NextID() {
     // Past the largest identifier there is none left: handing out a negative or repeated one
@@ -20,20 +32,20 @@ int32_t TIDList::NextID() {
 }
 
 const TCompareableObject& TIDList::Admit(TStreamableObject& object) {
-    TID& id = CheckedCast<TID>(object);
+    TID& id = IDOf(object);
     if (id.ID == -1) id.ID = NextID();
     return id;
 }
 
 void TIDList::Add(std::unique_ptr<TStreamableObject> object) {
-    if (CheckedCast<TID>(*object).ID == -1)
+    if (IDOf(*object).ID == -1)
         AddWithNewID(std::move(object));
     else
         TSortedObjectList::Add(std::move(object));
 }
 
 void TIDList::AddWithNewID(std::unique_ptr<TStreamableObject> object) {
-    TID& id = CheckedCast<TID>(*object);
+    TID& id = IDOf(*object);
     id.ID = NextID();
     TSortedObjectList::Add(std::move(object));
 }

@@ -15,9 +15,15 @@ public:
     int32_t GetRegistrationCode() const override { return Code; }
     const char* ClassName() const override { return "TID"; }
     int Compare(const TCompareableObject& other) const override;
+    using TStreamableObject::AsID;
+    TID* AsID() final { return this; }
 
     int32_t ID = -1;
 };
+
+// object as a TID, or the invalid-conversion error.
+TID& IDOf(TStreamableObject& object);
+const TID& IDOf(const TStreamableObject& object);
 
 class TIDList : public TSortedObjectList {
 public:

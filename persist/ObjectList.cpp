@@ -75,6 +75,8 @@ void TObjectList::Store(TObjectStream& stream) const {
 }
 
 void TObjectList::Load(TObjectStream& stream) {
+    // Taken before any element is read: a list inside an element has its own.
+    const TObjectStream::ElementCheck admits = stream.TakeElementCheck();
     const int32_t n = stream.ReadInteger();
     // Every element takes at least its class code: a larger count cannot be right, and
     // nothing is allocated for it.
@@ -83,7 +85,14 @@ void TObjectList::Load(TObjectStream& stream) {
     // Room for the elements as they come: a count a large file may hold is no reason to take
     // memory for elements that are never read.
     elements.reserve(std::min<size_t>(static_cast<size_t>(n), 1024));
-    for (int32_t i = 0; i < n; ++i) elements.push_back(stream.ReadObject());
+    for (int32_t i = 0; i < n; ++i) {
+        stream.ChargeMemory(TObjectStream::ListSlotBytes);
+        std::unique_ptr<TStreamableObject> element = stream.ReadObject();
+        // An element the list cannot hold ends the load at once.
+        if (admits && !admits(*element)) RaiseInvalidCast();
+        CheckElement(*element);
+        elements.push_back(std::move(element));
+    }
     AddAll(std::move(elements));
 }
 
@@ -94,6 +103,8 @@ void TObjectList::CopyTo(TStreamableObject& dest) const {
     for (const auto& item : Items)
         target.Add(ClassRegistry->GetClassForID(item->GetRegistrationCode()).CreateCopy(*item));
 }
+
+void TSortedObjectList::CheckElement(TStreamableObject& object) const { Checked(object); }
 
 const TCompareableObject& TSortedObjectList::Checked(TStreamableObject& object) const {
     return CheckedCast<TCompareableObject>(object);

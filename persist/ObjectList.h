@@ -41,6 +41,9 @@ public:
     int32_t Current = -1;
 
 protected:
+    // What an element read from a stream must be for this list; the invalid-conversion error
+    // otherwise. Any object will do for an unsorted list.
+    virtual void CheckElement(TStreamableObject&) const {}
     // The unsorted insertion, for descendants that choose the position themselves.
     void PlainInsert(int32_t index, std::unique_ptr<TStreamableObject> object);
     void PlainAdd(std::unique_ptr<TStreamableObject> object);
@@ -63,6 +66,7 @@ public:
     const char* ClassName() const override { return "TSortedObjectList"; }
 
 protected:
+    void CheckElement(TStreamableObject& object) const override;
     // The element as the list's element class, or the invalid-conversion error.
     virtual const TCompareableObject& Checked(TStreamableObject& object) const;
     // Checked, and prepared to be sorted in (an identifier list gives it its identifier).

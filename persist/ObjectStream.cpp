@@ -20,13 +20,25 @@ struct NestingGuard {
     ~NestingGuard() { --Depth; }
     int& Depth;
 };
+size_t MemoryBudgetFor(size_t bytes) {
+    const size_t most = std::numeric_limits<size_t>::max();
+    return bytes > (most - TObjectStream::LoadSlackBytes) / 2 ? most : 2 * bytes + TObjectStream::LoadSlackBytes;
+}
+
+// What the allocator takes for a block: its header, rounded to its granule.
+constexpr size_t HeapBlock(size_t bytes) { return (bytes + 8 + 15) / 16 * 16; }
 }  // namespace
+
+void TObjectStream::ChargeMemory(size_t bytes) {
+    if (bytes > MemoryLeft) RaiseReadError();
+    MemoryLeft -= bytes;
+}
 
 TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
 
-void TObjectStream::LoadFromFile(const std::string& nativeName) {
+void TObjectStream::LoadFromFile(const std::string& nativeName, FileOrigin origin) {
     auto reader = std::make_unique<FileReader>();
-    switch (reader->Open(nativeName)) {
+    switch (reader->Open(nativeName, origin)) {
     case FileIoResult::Ok: break;
     case FileIoResult::ReadError: RaiseReadError();
     default: RaiseFOpenError(nativeName);
@@ -36,6 +48,7 @@ void TObjectStream::LoadFromFile(const std::string& nativeName) {
     Buffer.shrink_to_fit();
     Pos = 0;
     SourceLeft = static_cast<size_t>(reader->Size());
+    MemoryLeft = MemoryBudgetFor(SourceLeft);
     Stamp = reader->OpenedStamp();
     Source = std::move(reader);
 }
@@ -50,6 +63,7 @@ void TObjectStream::SaveToFile(const std::string& nativeName) const {
 
 void TObjectStream::SetBytes(std::vector<uint8_t> bytes) {
     Buffer = std::move(bytes);
+    MemoryLeft = MemoryBudgetFor(Buffer.size());
     Pos = 0;
     Source.reset();
     SourceLeft = 0;
@@ -67,13 +81,7 @@ void TObjectStream::Write(const void* data, size_t size) {
     Pos += size;
 }
 
-void TObjectStream::Read(void* data, size_t size) {
-    // Most reads are a few bytes of the piece at hand.
-    if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
-        std::memcpy(data, Buffer.data() + Pos, size);
-        Pos += size;
-        return;
-    }
+void TObjectStream::ReadAcross(void* data, size_t size) {
     if (size > Remaining()) RaiseReadError();
     auto* out = static_cast<uint8_t*>(data);
     for (;;) {
@@ -148,6 +156,8 @@ std::string TObjectStream::ReadString() {
     // Checked before anything is allocated for it.
     if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
     const auto size = static_cast<size_t>(length);
+    // Beyond the text kept inside the string object itself.
+    if (size >= sizeof(std::string)) ChargeMemory(HeapBlock(size + 1));
     if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
         std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
         Pos += size;
@@ -172,7 +182,9 @@ std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {
 std::unique_ptr<TStreamableObject> TObjectStream::ReadNestedObject() {
     NestingGuard guard(Nesting);
     const int32_t code = ReadInteger();
-    std::unique_ptr<TStreamableObject> object = ClassRegistry->GetClassForID(code).Create();
+    const TRegistryEntry& entry = ClassRegistry->GetClassForID(code);
+    ChargeMemory(HeapBlock(entry.InstanceBytes));
+    std::unique_ptr<TStreamableObject> object = entry.Create();
     object->Load(*this);
     return object;
 }

@@ -2,9 +2,12 @@
 // The byte buffer every persistent record is written to and read from: written to a file in
 // one step, read from one in bounded pieces, so a load holds little more than the objects it
 // builds. Little-endian primitives; records are positional.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "persist/StreamableObject.h"
@@ -21,7 +24,7 @@ public:
 
     // Makes the file what the reads take, from its start, piece by piece as they need it; on
     // an error the stream is unchanged. The stamp is that of the file opened.
-    void LoadFromFile(const std::string& nativeName);
+    void LoadFromFile(const std::string& nativeName, FileOrigin origin = FileOrigin::Anybody);
     const FileStamp& LoadedStamp() const { return Stamp; }
     // Writes the whole buffer. The new content goes beside the old file and replaces it
     // only when all of it is written, so the file is either the old one or the new one.
@@ -48,7 +51,8 @@ public:
     template <class T>
     std::unique_ptr<T> ReadObjectAs() {
         std::unique_ptr<TStreamableObject> object = ReadObject();
-        T* typed = dynamic_cast<T*>(object.get());
+        // The exact class, the usual case, is told by its type alone (no hierarchy walk).
+        T* typed = typeid(*object) == typeid(T) ? static_cast<T*>(object.get()) : dynamic_cast<T*>(object.get());
         if (!typed) RaiseInvalidCast();
         object.release();
         return std::unique_ptr<T>(typed);
@@ -64,9 +68,37 @@ public:
     // The size of the pieces a file is read in.
     static constexpr size_t PieceSize = 64 * 1024;
 
+    // What the objects of one load may take in memory: twice the bytes they are read from and
+    // a little for the smallest files. A file that claims more (millions of tiny records,
+    // which cost far more in memory than in the file) is the read error before it gets there.
+    static constexpr size_t LoadSlackBytes = 24u << 20;
+    // Counts memory that a read takes against that bound; the read error past it.
+    void ChargeMemory(size_t bytes);
+    // What an element slot of a list costs while the list is read (the vector growing, the sort).
+    static constexpr size_t ListSlotBytes = 24;
+
+    // The next list that is read admits only elements for which check says true: it fails at
+    // the first other one, not after reading them all. Taken (and cleared) by that list's Load.
+    using ElementCheck = bool (*)(const TStreamableObject&);
+    void ExpectListElements(ElementCheck check) { NextElementCheck = check; }
+    ElementCheck TakeElementCheck() {
+        const ElementCheck check = NextElementCheck;
+        NextElementCheck = nullptr;
+        return check;
+    }
+
 private:
     void Write(const void* data, size_t size);
-    void Read(void* data, size_t size);
+    // A read that the piece at hand holds is copied here, inline: loads make millions of them.
+    void Read(void* data, size_t size) {
+        if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
+            std::memcpy(data, Buffer.data() + Pos, size);
+            Pos += size;
+            return;
+        }
+        ReadAcross(data, size);
+    }
+    void ReadAcross(void* data, size_t size);
     template <class T>
     T ReadValue();
     std::unique_ptr<TStreamableObject> ReadNestedObject();
@@ -78,4 +110,6 @@ private:
     std::unique_ptr<FileReader> Source;
     size_t SourceLeft = 0;
     FileStamp Stamp;
+    size_t MemoryLeft = SIZE_MAX;
+    ElementCheck NextElementCheck = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TObjectStream;
+class TID;
 
 class TStreamableObject {
 public:
@@ -21,6 +22,10 @@ public:
     virtual int32_t GetRegistrationCode() const = 0;
     // The class name, as the registry's duplicate-code line shows it.
     virtual const char* ClassName() const;
+    // This object as an identified one, or null: what a dynamic_cast to TID gives, for the
+    // identifier lists' loads and searches, which ask it for every element and comparison.
+    virtual TID* AsID() { return nullptr; }
+    const TID* AsID() const { return const_cast<TStreamableObject*>(this)->AsID(); }
 
     // A new instance of the class registered under this object's code, filled by CopyTo.
     std::unique_ptr<TStreamableObject> CreateCopy() const;

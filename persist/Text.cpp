@@ -3,6 +3,9 @@
 #include "persist/Compare.h"
 #include "persist/ObjectStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 std::string ReplacedAll(const std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty()) return text;
@@ -35,13 +38,26 @@ std::string CompareKey(const std::string& text) {
     return key;
 }
 
-int CompareKeys(const std::string& a, const std::string& b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y) return Sign(int(x) - int(y));
+void AppendCompareKey(std::string& key, std::string_view text) {
+    // The umlauts' replacements as CompareKey leaves them: folded, then in capitals.
+    for (const char c : text) {
+        switch (c) {
+        case '\xE4':
+        case '\xC4': key += "AEZ"; break;
+        case '\xF6':
+        case '\xD6': key += "OEZ"; break;
+        case '\xFC':
+        case '\xDC': key += "UEZ"; break;
+        case '\xDF': key += "SZ"; break;
+        default: key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
     }
+}
+
+int CompareKeys(const std::string& a, const std::string& b) {
+    // memcmp compares as unsigned bytes, the order of the keys.
+    const size_t common = std::min(a.size(), b.size());
+    if (const int order = common ? std::memcmp(a.data(), b.data(), common) : 0) return Sign(order);
     return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
 }
 

@@ -2,20 +2,23 @@
 
 #include "platform/Cp1252Table.h"
 
-namespace {
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (c >> 6)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
+    } else if (c < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
-}  // namespace
 
 std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
     auto b = static_cast<unsigned char>(s[pos++]);
@@ -74,4 +77,11 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
         result.push_back(static_cast<char>(*b));
     }
     return result;
+}
+
+std::string ShownText(std::string_view bytes) {
+    if (bytes.size() <= MaxShownBytes) return std::string(bytes);
+    std::string shown(bytes.substr(0, MaxShownBytes));
+    shown.push_back('\x85');  // the ellipsis of Windows-1252
+    return shown;
 }

@@ -140,16 +140,25 @@ FileStamp StampOfFile(const std::string& nativeName) {
     return ::stat(nativeName.c_str(), &st) == 0 ? StampFrom(st) : FileStamp{};
 }
 
+FileStamp StampOfOwnFile(const std::string& nativeName) {
+    struct stat st {};
+    if (::lstat(nativeName.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return FileStamp{};
+    return StampFrom(st);
+}
+
 FileReader::~FileReader() {
     if (Handle >= 0) ::close(static_cast<int>(Handle));
 }
 
-FileIoResult FileReader::Open(const std::string& nativeName) {
+FileIoResult FileReader::Open(const std::string& nativeName, FileOrigin origin) {
     struct stat st {};
-    if (Handle >= 0 || ::stat(nativeName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileIoResult::OpenError;
+    const bool own = origin == FileOrigin::OwnOnly;
+    if (Handle >= 0 || (!own && (::stat(nativeName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))))
+        return FileIoResult::OpenError;
     // Non-blocking in case the name was swapped for a FIFO since the check; checked again below.
-    Fd fd{::open(nativeName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    Fd fd{::open(nativeName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (own ? O_NOFOLLOW : 0))};
     if (fd.Value < 0 || ::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode)) return FileIoResult::OpenError;
+    if (own && st.st_uid != ::geteuid()) return FileIoResult::OpenError;
     Stamp = StampFrom(st);
     Handle = std::exchange(fd.Value, -1);
     return FileIoResult::Ok;
@@ -167,7 +176,8 @@ FileIoResult FileReader::Read(uint8_t* data, size_t size, size_t& done) {
     }
 }
 
-FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written) {
+FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written,
+                              FileAccess access) {
     std::string target;
     if (!ResolveForWriting(nativeName, target) || target == "/") return FileIoResult::CreateError;
     struct stat st {};
@@ -179,33 +189,39 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
     const std::string directory = target.substr(0, target.find_last_of('/'));
     TemporaryName temp;
     std::string pattern = directory + "/.zabro-XXXXXX";
-    Fd fd{::mkostemp(pattern.data(), O_CLOEXEC)};
+    Fd fd{FileStepFails(FileStep::Create) ? -1 : ::mkostemp(pattern.data(), O_CLOEXEC)};
     if (fd.Value < 0) return FileIoResult::CreateError;
     temp.Name = pattern;
 
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd.Value, data + done, size - done);
+        const ssize_t n = FileStepFails(FileStep::Write) ? -1 : ::write(fd.Value, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return FileIoResult::WriteError;
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd.Value) != 0) return FileIoResult::WriteError;
+    if (FileStepFails(FileStep::Flush) || ::fsync(fd.Value) != 0) return FileIoResult::WriteError;
     // Private until the moment it takes the target's place. The owner first: a change of owner
     // clears the set-id bits that the mode then restores. Only root may give a file away;
     // anybody may keep a group of their own.
-    if (exists) {
+    if (FileStepFails(FileStep::OwnerAndMode)) return FileIoResult::CreateError;
+    if (access == FileAccess::Private) {
+        if (::fchmod(fd.Value, 0600) != 0) return FileIoResult::CreateError;
+    } else if (exists) {
         if (::fchown(fd.Value, st.st_uid, st.st_gid) != 0) (void)::fchown(fd.Value, static_cast<uid_t>(-1), st.st_gid);
         if (::fchmod(fd.Value, st.st_mode & 07777) != 0) return FileIoResult::CreateError;
     } else if (::fchmod(fd.Value, 0666 & ~CurrentUmask()) != 0) {
         return FileIoResult::CreateError;
     }
-    if (::rename(temp.Name.c_str(), target.c_str()) != 0) return FileIoResult::WriteError;
+    if (FileStepFails(FileStep::Rename) || ::rename(temp.Name.c_str(), target.c_str()) != 0)
+        return FileIoResult::WriteError;
     temp.Renamed = true;
     struct stat after {};
     if (written) *written = ::fstat(fd.Value, &after) == 0 ? StampFrom(after) : FileStamp{};
     // The new name (and the mode just given) must survive a power cut as well as the content.
     Fd dir{::open(directory.empty() ? "/" : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.Value >= 0 && ::fsync(dir.Value) != 0 && errno == EIO) return FileIoResult::WriteError;
+    // A file system that cannot flush a directory (EINVAL) has nothing to flush; EIO is a loss.
+    if (FileStepFails(FileStep::FolderFlush) || (dir.Value >= 0 && ::fsync(dir.Value) != 0 && errno == EIO))
+        return FileIoResult::WriteError;
     return FileIoResult::Ok;
 }

@@ -4,6 +4,7 @@
 // Windows).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct FileStamp {
 // The stamp of the file a name leads to (through symbolic links).
 FileStamp StampOfFile(const std::string& nativeName);
 
+// Who may have made a file that is read. OwnOnly: only a regular file of the user's own whose
+// name is not a link, for files the program trusts as it trusts its own (recovery files).
+enum class FileOrigin { Anybody, OwnOnly };
+// The stamp of a file as OwnOnly takes it; Exists is false for anything else.
+FileStamp StampOfOwnFile(const std::string& nativeName);
+
 // Only regular files: a FIFO or a device could block or never end (OpenError).
 FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& content);
 
@@ -35,8 +42,9 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // OpenError for anything but a regular file.
-    FileIoResult Open(const std::string& nativeName);
+    // OpenError for anything but a regular file (of the user's own, not through a link, for
+    // OwnOnly).
+    FileIoResult Open(const std::string& nativeName, FileOrigin origin = FileOrigin::Anybody);
     // Up to `size` bytes into data; done is 0 at the end of the file.
     FileIoResult Read(uint8_t* data, size_t size, size_t& done);
     // The size and stamp when it was opened.
@@ -57,6 +65,16 @@ private:
 // open in a sticky, world-writable directory would follow it (the link is the user's or the
 // directory owner's); otherwise, and for a loop of links, CreateError. A dangling link creates
 // the file it names. No temporary file outlives a failure. `written`, when given, receives the
-// stamp of the new file.
+// stamp of the new file once it has taken the target's place (so also when only the flush of the
+// directory failed after that). Private: the file gets mode 0600 whatever it had or the umask says.
+enum class FileAccess { Usual, Private };
 FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size,
-                              FileStamp* written = nullptr);
+                              FileStamp* written = nullptr, FileAccess access = FileAccess::Usual);
+
+// The steps of a replace, each of which the system may refuse.
+enum class FileStep { Create, Write, Flush, OwnerAndMode, Rename, FolderFlush };
+// The tests' fault seam: while set, a step for which `fails` says true fails as the system's call
+// would (the write as with a full disk, the others as with an I/O error). Empty: none fails.
+void SetFileStepFaultForTests(std::function<bool(FileStep)> fails);
+// Whether the seam fails this step now; sets errno (or the last error) as the call would.
+bool FileStepFails(FileStep step);

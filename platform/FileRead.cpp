@@ -1,8 +1,25 @@
-// The whole-file read, the same on every platform: through the platform's FileReader.
+// The whole-file read and the fault seam, the same on every platform: through the platform's
+// FileReader.
 #include "platform/FileIo.h"
 
+#include <cerrno>
 #include <new>
 #include <utility>
+
+namespace {
+std::function<bool(FileStep)>& StepFault() {
+    static std::function<bool(FileStep)> fault;
+    return fault;
+}
+}  // namespace
+
+void SetFileStepFaultForTests(std::function<bool(FileStep)> fails) { StepFault() = std::move(fails); }
+
+bool FileStepFails(FileStep step) {
+    if (!StepFault() || !StepFault()(step)) return false;
+    errno = step == FileStep::Write ? ENOSPC : EIO;
+    return true;
+}
 
 FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& content) {
     FileReader reader;

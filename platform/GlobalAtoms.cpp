@@ -32,8 +32,9 @@ std::string Fold(const std::string& name) {
 struct Table {
     std::mutex Mutex;
     std::unordered_map<std::string, uint16_t> ByName;
-    std::vector<uint32_t> References = std::vector<uint32_t>(TableSize, 0);
-    std::vector<std::string> Names = std::vector<std::string>(TableSize);
+    // By slot, as far as slots were used (a slot past the end is free); a name lives in ByName.
+    std::vector<uint32_t> References;
+    std::vector<const std::string*> Names;
     uint32_t Used = 0;
     uint32_t Cursor = 0;  // where the search for a free slot starts
 };
@@ -60,13 +61,17 @@ uint16_t GlobalAddAtomA(const std::string& name) {
     }
     if (t.Used == TableSize) return 0;
     uint32_t slot = t.Cursor;
-    while (t.References[slot] != 0) slot = (slot + 1) % TableSize;
+    while (slot < t.References.size() && t.References[slot] != 0) slot = (slot + 1) % TableSize;
+    if (slot >= t.References.size()) {
+        t.References.resize(slot + 1, 0);
+        t.Names.resize(slot + 1, nullptr);
+    }
+    const auto atom = static_cast<uint16_t>(FirstAtom + slot);
+    const auto added = t.ByName.emplace(std::move(key), atom).first;
     t.Cursor = (slot + 1) % TableSize;
     t.References[slot] = 1;
-    t.Names[slot] = key;
+    t.Names[slot] = &added->first;
     ++t.Used;
-    const auto atom = static_cast<uint16_t>(FirstAtom + slot);
-    t.ByName.emplace(std::move(key), atom);
     return atom;
 }
 
@@ -76,10 +81,10 @@ uint16_t GlobalDeleteAtom(uint16_t atom) {
     Table& t = Atoms();
     std::lock_guard lock(t.Mutex);
     const uint32_t slot = atom - FirstAtom;
-    if (t.References[slot] == 0) return atom;
+    if (slot >= t.References.size() || t.References[slot] == 0) return atom;
     if (--t.References[slot] == 0) {
-        t.ByName.erase(t.Names[slot]);
-        t.Names[slot].clear();
+        t.ByName.erase(t.ByName.find(*t.Names[slot]));
+        t.Names[slot] = nullptr;
         --t.Used;
     }
     return 0;

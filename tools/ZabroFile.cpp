@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -40,8 +41,11 @@ const char* const HelpText =
     "                                            \"commandLine\": \"gedit\", \"execMode\": 0}]}]}\n"
     "\n"
     "shortcut: the virtual-key code in the low byte, 0x1000 Super (the Windows key), 0x2000 Shift,\n"
-    "          0x4000 Ctrl, 0x8000 Alt.\n"
-    "execMode: 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate).\n"
+    "          0x4000 Ctrl, 0x8000 Alt; no other bits. A key used for typing (a letter, digit,\n"
+    "          punctuation, Space, Tab, Enter, BackSpace, an arrow or editing key) needs Ctrl,\n"
+    "          Alt or Super; the function, media and application keys may stand alone.\n"
+    "execMode: 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate);\n"
+    "          without it a command starts normal (0).\n"
     "build ignores shortcutText. Two entries of one list (hotkeys, or the commands of one\n"
     "hotkey) may not share an id; an id of -1 (or none) gets a new one above every id of\n"
     "its list and above lastId. lastId (when given) becomes the list's last handed-out\n"
@@ -65,12 +69,28 @@ public:
         }
     }
 
-    void Raw(std::string_view text) { Out.append(text); }
+    // With a sink the text goes out in pieces of about SpillBytes, so that a dump holds little
+    // more than the file's objects, however long one text is. The sink says false once the
+    // output failed; nothing more goes to it then.
+    std::function<bool(std::string_view)> Sink;
+    static constexpr size_t SpillBytes = 1u << 20;
+    bool Failed = false;
+    void Spill() {
+        if (!Sink || Out.size() < SpillBytes) return;
+        if (!Failed && !Sink(Out)) Failed = true;
+        Out.clear();
+    }
+
+    void Raw(std::string_view text) {
+        Out.append(text);
+        Spill();
+    }
     void Number(int64_t value) { Out.append(std::to_string(value)); }
     void Boolean(bool value) { Out.append(value ? "true" : "false"); }
     void Text(const std::string& cp1252) {
         Out.push_back('"');
         for (const char c : cp1252) {
+            if (Out.size() >= SpillBytes) Spill();
             const auto byte = static_cast<unsigned char>(c);
             if (byte == '"' || byte == '\\') {
                 Out.push_back('\\');
@@ -256,6 +276,16 @@ std::unique_ptr<THotZabro> HotKeyFromJson(const JsonValue& value, const std::str
     hotKey->ID = fields.Int32("id", -1);
     hotKey->Name = fields.String("name");
     hotKey->ShortCut = static_cast<TShortCut>(fields.Integer("shortcut", 0, 0, 0xFFFF));
+    // The program would never register these; a file is better refused than built with them.
+    if (const ShortCutProblem problem = CheckShortCut(hotKey->ShortCut); problem != ShortCutProblem::None) {
+        const std::string where =
+            fields.Name("shortcut") + " (" + JsonPositionText(document, value.Find("shortcut")->Offset) + ")";
+        Fields::Fail(where, std::to_string(hotKey->ShortCut) +
+                                (problem == ShortCutProblem::UnknownBits
+                                     ? " has bits that no key or modifier has (0x0F00)"
+                                     : " is a key used for typing without Ctrl, Alt or Super, which would take it "
+                                       "from every program's typing"));
+    }
     const std::vector<JsonValue>& commands = fields.Array("commands");
     std::vector<Entry> entries;
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -301,7 +331,12 @@ int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
     if (!std::filesystem::exists(std::filesystem::path(fileName), error)) RaiseFOpenError(fileName);
     HotKeyFileName = fileName;
     LoadHotKeyFile();
-    return WriteOutput(HotKeyFileToJson(*HotKeyFile), out, err);
+    int status = 0;
+    WriteHotKeyFileJson(*HotKeyFile, [&](std::string_view piece) {
+        status = WriteOutput(piece, out, err);
+        return status == 0;
+    });
+    return status;
 }
 
 int Build(const std::string& jsonName, const std::string& outName, std::istream& in) {
@@ -315,9 +350,19 @@ int Build(const std::string& jsonName, const std::string& outName, std::istream&
 }  // namespace
 
 std::string HotKeyFileToJson(const THotKeyFile& file) {
+    std::string text;
+    WriteHotKeyFileJson(file, [&](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
+}
+
+void WriteHotKeyFileJson(const THotKeyFile& file, const std::function<bool(std::string_view)>& sink) {
     JsonWriter json;
+    json.Sink = sink;
     const int32_t count = file.HotKeyList->Count();
-    json.Out.reserve(256 + size_t(count) * 512);
+    json.Out.reserve(JsonWriter::SpillBytes + 4096);
     json.Raw("{\n    \"minimizeAtStartup\": ");
     json.Boolean(file.MinimizeAtStartup);
     json.Raw(",\n    \"lastId\": ");
@@ -328,7 +373,7 @@ std::string HotKeyFileToJson(const THotKeyFile& file) {
         HotKeyToJson(json, *file.HotKeyAt(i));
     }
     json.Raw(count == 0 ? "]\n}\n" : "\n    ]\n}\n");
-    return std::move(json.Out);
+    if (!json.Failed && !json.Out.empty()) sink(json.Out);
 }
 
 std::unique_ptr<THotKeyFile> HotKeyFileFromJson(std::string_view json) {

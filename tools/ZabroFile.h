@@ -2,6 +2,7 @@
 // zabro-file: hotkey files as JSON and back, through the catalogue's own load and save.
 #include "hotkeys/HotKeys.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,8 @@ public:
 
 // The JSON form of a hotkey file (UTF-8, indented).
 std::string HotKeyFileToJson(const THotKeyFile& file);
+// The same in pieces, to `sink` in order, until it says false.
+void WriteHotKeyFileJson(const THotKeyFile& file, const std::function<bool(std::string_view)>& sink);
 // The hotkey file a JSON text describes; EJsonInput when it does not describe one.
 std::unique_ptr<THotKeyFile> HotKeyFileFromJson(std::string_view json);
 

@@ -5,6 +5,9 @@
 //                            after, and an Edit that renames a hotkey
 //   bench-kde bare N         the bare window painted, the wait of an input event right after
 //   bench-kde floor N        N shortcuts bound (each answered), then released (each answered)
+//   bench-kde client CMD...  another portal client on Zabro's path: a portal session whose
+//                            shortcut KGlobalAccel binds to Ctrl+Alt+Shift+Super+F11, which
+//                            starts CMD at each press; prints "ready" once bound
 // Each figure is printed as "name value" in milliseconds. BENCH_T0_NS in the environment is the
 // wall clock (CLOCK_REALTIME, ns) just before the process was started.
 #include "app/FormMain.h"
@@ -16,6 +19,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QEventLoop>
@@ -23,8 +28,13 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -139,6 +149,10 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     SetMessageBoxHook([](const std::string&, const std::string&, unsigned) { return IDNO; });
     DialogAnswer answer;
     app.installEventFilter(&answer);
+    // The Edit alone: after KDE's answers to the start's registrations are in.
+    QEventLoop settle;
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+    settle.exec();
     RunUntilIdle();
     form.LBListe->setCurrentIndex(rows->index(count / 3, 0));
     answer.Action = [](TFormHotKeyDefine& dialog) {
@@ -204,6 +218,62 @@ int RunFloor(int argc, char** argv, int64_t t0) {
     return failed ? 1 : 0;
 }
 
+// The portal's answers and presses, for the bare client.
+class PortalSignals : public QObject {
+    Q_OBJECT
+public:
+    QString Session;
+    std::function<void()> Pressed;
+
+public slots:
+    void Response(uint code, const QVariantMap& results) {
+        if (code == 0) Session = results.value(QStringLiteral("session_handle")).toString();
+    }
+    void Activated(const QDBusObjectPath& session, const QString&, qulonglong, const QVariantMap&) {
+        if (session.path() == Session && Pressed) Pressed();
+    }
+};
+
+int RunClient(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<QPair<QString, QVariantMap>>();
+    qDBusRegisterMetaType<QList<QPair<QString, QVariantMap>>>();
+    qRegisterMetaType<QDBusObjectPath>();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
+    const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+    const QString token = QStringLiteral("bare_%1").arg(::getpid());
+    PortalSignals signals_;
+    const QString sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    bus.connect(portal, path + QStringLiteral("/request/") + sender + QStringLiteral("/c1"),
+                QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"), &signals_,
+                SLOT(Response(uint, QVariantMap)));
+    bus.connect(portal, path, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"),
+                &signals_, SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    QDBusMessage create = QDBusMessage::createMethodCall(
+        portal, path, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("CreateSession"));
+    const QList<QPair<QString, QVariantMap>> shortcuts{
+        {QStringLiteral("s"), {{QStringLiteral("description"), QStringLiteral("S")}}}};
+    create.setArguments({QVariantMap{{QStringLiteral("handle_token"), QStringLiteral("c1")},
+                                     {QStringLiteral("session_handle_token"), token},
+                                     {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}}});
+    bus.call(create);
+    RunUntilIdle([&] { return !signals_.Session.isEmpty(); });
+    const QStringList action{token, QStringLiteral("s"), token, QStringLiteral("S")};
+    bus.call(KglobalaccelCall(QStringLiteral("doRegister"), {action}));
+    const int key = int(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::META) | Qt::Key_F11;
+    bus.call(KglobalaccelCall(QStringLiteral("setShortcut"), {action, QVariant::fromValue(QList<int>{key}), 6u}));
+    signals_.Pressed = [argv] {
+        pid_t child;
+        if (posix_spawnp(&child, argv[2], nullptr, nullptr, argv + 2, environ) == 0) waitpid(child, nullptr, WNOHANG);
+    };
+    std::signal(SIGCHLD, SIG_IGN);  // no zombie left
+    std::puts("ready");
+    std::fflush(stdout);
+    // Ended by a signal; bench/kde_press_bench.sh frees its binding.
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +282,9 @@ int main(int argc, char** argv) {
     if (mode == "bare" && argc == 3) return RunBare(argc, argv, t0);
     if (mode == "zabro" && argc == 4) return RunZabro(argc, argv, t0);
     if (mode == "floor" && argc == 3) return RunFloor(argc, argv, t0);
-    std::fprintf(stderr, "usage: %s zabro FILE N | bare N | floor N\n", argv[0]);
+    if (mode == "client" && argc >= 3) return RunClient(argc, argv);
+    std::fprintf(stderr, "usage: %s zabro FILE N | bare N | floor N | client COMMAND...\n", argv[0]);
     return 2;
 }
+
+#include "kde_bench.moc"

@@ -1,8 +1,10 @@
-// The window's costs with many hotkeys, against a bare Qt Widgets window with the same number of
-// list lines and a tray icon. One process per run, so start-up counts from the process start:
+// The window's costs with many hotkeys, against bare Qt Widgets windows with the same number of
+// list lines and a tray icon: a list widget (an item per line) and the toolkit's floor, a list
+// view over a string model. One process per run, so start-up counts from the process start:
 //   bench-window zabro FILE N   start-up until idle, resident memory, then the single-hotkey
 //                               operations, Reload and the tray menu's opening
 //   bench-window bare N         start-up until idle and resident memory of the bare window
+//   bench-window floor N        the same for the toolkit's floor: a list view over a string model
 // Each figure is printed as "name value" (milliseconds, or KiB for rss_kib). BENCH_T0_NS in the
 // environment is the wall clock (CLOCK_REALTIME, ns) just before the process was started.
 // bench/window_bench.sh runs it under Xvfb with openbox and trayer and prints the table.
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QSystemTrayIcon>
 
 #include <unistd.h>
@@ -47,12 +50,20 @@ void Print(const char* name, double value) {
     std::fflush(stdout);
 }
 
-long ResidentKiB() {
+long StatusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     return 0;
+}
+
+long ResidentKiB() { return StatusKiB("VmRSS:"); }
+
+// The resident set as its parts: anonymous memory (the heap) and pages of mapped files (code).
+void PrintResidentParts() {
+    Print("rss_anon_kib", double(StatusKiB("RssAnon:")));
+    Print("rss_file_kib", double(StatusKiB("RssFile:")));
 }
 
 // Runs the event loop until ready() holds and the loop is about to wait for new events.
@@ -124,6 +135,31 @@ int RunBare(int argc, char** argv, int64_t t0) {
     RunUntilIdle([&] { return painted.Painted; });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
+    PrintResidentParts();
+    return 0;
+}
+
+int RunFloor(int argc, char** argv, int64_t t0) {
+    QApplication app(argc, argv);
+    const int lines = std::atoi(argv[2]);
+    QStringList texts;
+    texts.reserve(lines);
+    for (int i = 0; i < lines; ++i) texts.append(QStringLiteral("Hotkey %1 (Strg+Alt+A)").arg(i));
+    QStringListModel model(std::move(texts));
+    QListView list;
+    list.setUniformItemSizes(true);
+    list.setModel(&model);
+    list.resize(419, 329);
+    PaintWatch painted(list.viewport(), [] { return true; });
+    list.show();
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    QSystemTrayIcon tray{QIcon(icon)};
+    tray.show();
+    RunUntilIdle([&] { return painted.Painted; });
+    Print("startup_ms", MsSince(t0));
+    Print("rss_kib", double(ResidentKiB()));
+    PrintResidentParts();
     return 0;
 }
 
@@ -155,6 +191,9 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     RunUntilIdle([&] { return painted.Painted; });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
+    PrintResidentParts();
+    // For profiling the start-up alone (valgrind --tool=callgrind, heaptrack).
+    if (std::getenv("BENCH_STARTUP_ONLY")) _exit(0);
 
     // Every question is answered: Yes to Delete, No to saving before Reload.
     SetMessageBoxHook([](const std::string&, const std::string& caption, unsigned) {
@@ -209,7 +248,8 @@ int main(int argc, char** argv) {
     const int64_t t0 = StartTime();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "bare" && argc == 3) return RunBare(argc, argv, t0);
+    if (mode == "floor" && argc == 3) return RunFloor(argc, argv, t0);
     if (mode == "zabro" && argc == 4) return RunZabro(argc, argv, t0);
-    std::fprintf(stderr, "usage: %s zabro FILE N | bare N\n", argv[0]);
+    std::fprintf(stderr, "usage: %s zabro FILE N | bare N | floor N\n", argv[0]);
     return 2;
 }

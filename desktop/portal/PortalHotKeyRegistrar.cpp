@@ -1,6 +1,7 @@
 #include "desktop/portal/PortalHotKeyRegistrar.h"
 
 #include "desktop/portal/PortalRegistrarState.h"
+#include "platform/UserDirs.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,10 +12,11 @@ namespace {
 // One Zabro at a time uses the token "zabro" (and may clear what an earlier run left behind
 // under it); another gets a token of its own.
 int TakeTokenLock() {
-    const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
-    if (dir.isEmpty()) return -1;
-    const QByteArray path = dir + "/zabro-hotkeys.lock";
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::string problem;
+    const std::string dir = PrivateRuntimeDirectory(problem);
+    if (dir.empty()) return -1;
+    const std::string path = dir + "/zabro-hotkeys.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -6,6 +6,7 @@
 #include "PortalSessionProxy.h"
 #include "PortalShortcutsProxy.h"
 #include "desktop/portal/PortalTriggers.h"
+#include "platform/UserDirs.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -331,13 +332,18 @@ void PortalRegistrarState::KdeBound(int id, uint64_t serial, const QDBusPendingC
 
 void PortalRegistrarState::KdeUnbind(const QString& shortcutId) {
     KdeSend(QStringLiteral("unregister"), {Component, shortcutId});
+    ReleasesUnanswered = true;
 }
 
 namespace {
 
 const QString BlockMarkerPrefix = QStringLiteral("zabro-capture-block-");
 
-QString RuntimeDir() { return QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")); }
+// The user's private folder of the lock and the socket.
+QString RuntimeDir() {
+    std::string problem;
+    return QString::fromStdString(PrivateRuntimeDirectory(problem));
+}
 
 QString OwnBlockMarker() {
     const QString dir = RuntimeDir();
@@ -627,11 +633,12 @@ void PortalRegistrarState::CloseSession() {
 // in order, so the answer to the last call to each means that all are done.
 void PortalRegistrarState::ReleaseAll() {
     if (Armed) BlockForCapture(false);
-    if (Kde && !Component.isEmpty() && !Entries.empty()) {
-        const QString last = Entries.rbegin()->second.ShortcutId;
-        for (const auto& [id, entry] : Entries)
-            if (entry.ShortcutId != last) KdeUnbind(entry.ShortcutId);
-        LastKdeCall = Kglobalaccel->unregister(Component, last);
+    if (Kde && !Component.isEmpty()) {
+        for (const auto& [id, entry] : Entries) KdeUnbind(entry.ShortcutId);
+        // Releases sent earlier (each Unregister's) go without an answer too: one call that
+        // has one, and removes nothing, tells when KGlobalAccel has handled them all.
+        if (ReleasesUnanswered) LastKdeCall = Kglobalaccel->unregister(Component, QString());
+        ReleasesUnanswered = false;
     }
     BindQueue.clear();
     Entries.clear();

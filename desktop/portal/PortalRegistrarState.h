@@ -134,6 +134,7 @@ private:
     std::deque<QueuedBind> BindQueue;
     int BindsInFlight = 0;
     static constexpr int BindWindow = 64;
+    bool ReleasesUnanswered = false;  // sent without an answer since the last wait
     std::map<int, Entry> Entries;
     std::map<QString, int> ByShortcut;  // shortcut id -> identifier
     std::map<int, Label> Labels;

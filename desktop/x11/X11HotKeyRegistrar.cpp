@@ -154,14 +154,17 @@ std::vector<X11HotKeyRegistrar::Grab> X11HotKeyRegistrar::GrabsFor(const Entry& 
     return grabs;
 }
 
+bool X11HotKeyRegistrar::Conflict(const Entry& entry, const Entry& other) {
+    if (other.Modifiers == entry.Modifiers && other.Key == entry.Key) return true;
+    if (other.ModMask != entry.ModMask || other.Grabs.empty()) return false;
+    for (xcb_keycode_t keycode : entry.Keycodes)
+        if (std::find(other.Keycodes.begin(), other.Keycodes.end(), keycode) != other.Keycodes.end()) return true;
+    return false;
+}
+
 bool X11HotKeyRegistrar::ConflictsWithOthers(int id, const Entry& entry) const {
-    for (const auto& [otherId, other] : Entries) {
-        if (otherId == id) continue;
-        if (other.Modifiers == entry.Modifiers && other.Key == entry.Key) return true;
-        if (other.ModMask != entry.ModMask || other.Grabs.empty()) continue;
-        for (xcb_keycode_t keycode : entry.Keycodes)
-            if (std::find(other.Keycodes.begin(), other.Keycodes.end(), keycode) != other.Keycodes.end()) return true;
-    }
+    for (const auto& [otherId, other] : Entries)
+        if (otherId != id && Conflict(entry, other)) return true;
     return false;
 }
 
@@ -195,30 +198,97 @@ void X11HotKeyRegistrar::UngrabAll(Entry& entry) {
 }
 
 bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
-    LastFailureReason = Connected() ? RegistrationFailure::KeyNotOnKeyboard : RegistrationFailure::Unavailable;
-    // A Super key is a modifier: on its own it is never a hotkey.
-    if (!Connected() || key == 0 || key > 0xFF || key == VkLeftSuper || key == VkRightSuper ||
-        (modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN)))
-        return false;
-    auto it = Entries.find(id);
-    // Registering the combination the identifier holds already changes nothing.
-    if (it != Entries.end() && it->second.Modifiers == modifiers && it->second.Key == key && !it->second.Grabs.empty())
-        return true;
-    // The identifier's old combination goes in any case: the identifier answers its current
-    // combination or none, never one it no longer stands for.
-    if (it != Entries.end()) {
-        UngrabAll(it->second);
-        Entries.erase(it);
+    std::vector<Registration> one{{id, modifiers, key, false, {}}};
+    RegisterHotKeys(one);
+    LastFailureReason = one[0].Failure;
+    return one[0].Ok;
+}
+
+void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
+    std::vector<size_t> waiting(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) waiting[i] = i;
+    while (!waiting.empty()) RegisterRound(batch, waiting);
+}
+
+void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting) {
+    std::vector<Sent> sent;
+    std::vector<size_t> later;
+    // What the requests left for the next round would change (their new combination, and the
+    // one their identifier gives up): a later request that touches it waits as well, so that
+    // each is decided as if every earlier one had been answered.
+    std::vector<Entry> blocked;
+    std::set<int> busyIds;
+    const auto touchesBlocked = [&](const Entry& entry) {
+        return std::any_of(blocked.begin(), blocked.end(),
+                           [&](const Entry& other) { return Conflict(entry, other) || Conflict(other, entry); });
+    };
+    for (size_t index : waiting) {
+        Registration& request = batch[index];
+        request.Ok = false;
+        request.Failure = Connected() ? RegistrationFailure::KeyNotOnKeyboard : RegistrationFailure::Unavailable;
+        // A Super key is a modifier: on its own it is never a hotkey.
+        if (!Connected() || request.Key == 0 || request.Key > 0xFF || request.Key == VkLeftSuper ||
+            request.Key == VkRightSuper || (request.Modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN)))
+            continue;
+        Entry entry;
+        entry.Modifiers = request.Modifiers;
+        entry.Key = request.Key;
+        ComputeKeys(entry);
+        entry.Grabs = GrabsFor(entry);
+        auto it = Entries.find(request.Id);
+        if (busyIds.count(request.Id) || touchesBlocked(entry) || (it != Entries.end() && touchesBlocked(it->second)) ||
+            std::any_of(sent.begin(), sent.end(), [&](const Sent& s) { return Conflict(entry, s.Wanted); })) {
+            later.push_back(index);
+            blocked.push_back(entry);
+            if (it != Entries.end()) blocked.push_back(it->second);
+            busyIds.insert(request.Id);
+            continue;
+        }
+        // Registering the combination the identifier holds already changes nothing.
+        if (it != Entries.end() && it->second.Modifiers == request.Modifiers && it->second.Key == request.Key &&
+            !it->second.Grabs.empty()) {
+            request.Ok = true;
+            continue;
+        }
+        // The identifier's old combination goes in any case: the identifier answers its current
+        // combination or none, never one it no longer stands for.
+        if (it != Entries.end()) {
+            UngrabAll(it->second);
+            Entries.erase(it);
+        }
+        if (entry.Keycodes.empty()) continue;
+        request.Failure = RegistrationFailure::TakenElsewhere;
+        if (ConflictsWithOthers(request.Id, entry)) continue;
+        // Every grab is checked: a combination another client holds fails with BadAccess.
+        Sent pending{index, request.Id, std::move(entry), {}};
+        pending.Cookies.reserve(pending.Wanted.Grabs.size());
+        for (const auto& [keycode, state] : pending.Wanted.Grabs)
+            pending.Cookies.push_back(
+                xcb_grab_key_checked(Connection, 1, Root, state, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        busyIds.insert(request.Id);
+        sent.push_back(std::move(pending));
     }
-    Entry entry;
-    entry.Modifiers = modifiers;
-    entry.Key = key;
-    ComputeKeys(entry);
-    if (entry.Keycodes.empty()) return false;
-    LastFailureReason = RegistrationFailure::TakenElsewhere;
-    if (ConflictsWithOthers(id, entry) || !GrabAll(entry)) return false;
-    Entries.emplace(id, std::move(entry));
-    return true;
+    // The first check waits for the server once; the later answers have come by then.
+    for (Sent& s : sent) {
+        std::vector<Grab> made;
+        bool failed = s.Cookies.empty();
+        for (size_t i = 0; i < s.Cookies.size(); ++i) {
+            if (OwnReply(xcb_request_check(Connection, s.Cookies[i])))
+                failed = true;
+            else
+                made.push_back(s.Wanted.Grabs[i]);
+        }
+        s.Wanted.Grabs = std::move(made);
+        if (failed) {
+            // The grabs made so far are rolled back.
+            UngrabAll(s.Wanted);
+            continue;
+        }
+        batch[s.Index].Ok = true;
+        Entries.emplace(s.Id, std::move(s.Wanted));
+    }
+    if (!sent.empty()) ScheduleQueuedEvents();
+    waiting = std::move(later);
 }
 
 bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
@@ -231,6 +301,20 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
     }
     Entries.erase(it);
     return true;
+}
+
+void X11HotKeyRegistrar::UnregisterHotKeys(const std::vector<int>& ids) {
+    bool any = false;
+    for (int id : ids) {
+        auto it = Entries.find(id);
+        if (it == Entries.end()) continue;
+        if (Connected()) UngrabAll(it->second);
+        Entries.erase(it);
+        any = true;
+    }
+    if (!any || !Connected()) return;
+    Sync(Connection);  // one answer for all: every combination is free when this returns
+    ScheduleQueuedEvents();
 }
 
 void X11HotKeyRegistrar::Remap() {

@@ -28,6 +28,10 @@ public:
 
     bool RegisterHotKey(int id, unsigned modifiers, unsigned key) override;
     bool UnregisterHotKey(int id) override;
+    // The grabs of every registration are sent before any answer is read: one round trip for
+    // the batch (and one more for the rare request that must wait for an earlier one's answer).
+    void RegisterHotKeys(std::vector<Registration>& batch) override;
+    void UnregisterHotKeys(const std::vector<int>& ids) override;
     RegistrationFailure LastFailure() const override { return LastFailureReason; }
 
     // False when no X server could be reached (every registration then fails).
@@ -48,9 +52,21 @@ private:
         std::vector<Grab> Grabs;  // held now; empty when the mapping left none to grab
     };
 
+    // A request of a batch whose grabs are sent and not yet answered.
+    struct Sent {
+        size_t Index;  // in the batch
+        int Id;
+        Entry Wanted;
+        std::vector<xcb_void_cookie_t> Cookies;  // one per grab of Wanted.Grabs
+    };
+
     std::vector<Grab> GrabsFor(const Entry& entry) const;
     void ComputeKeys(Entry& entry) const;
+    static bool Conflict(const Entry& a, const Entry& b);
     bool ConflictsWithOthers(int id, const Entry& entry) const;
+    // One round of a batch: requests that would have to see the answer of one sent in this round
+    // are left in waiting for the next.
+    void RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting);
     bool GrabAll(Entry& entry);
     void UngrabAll(Entry& entry);
     void HandleEvent(const xcb_generic_event_t* event);

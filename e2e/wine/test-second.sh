@@ -16,7 +16,8 @@ wait_for '! kill -0 "$second_pid" 2>/dev/null' 30 || fail "the second start stil
 status=0
 wait "$second_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status: $(tr -d '\r' <"$work/second.log")"
-[ "$(xdotool search --onlyvisible --name '^Zabro$' | wc -l)" -eq 1 ] || fail "two main windows"
+# The ended start's windows go with its Wine process, a moment after it ends.
+wait_for '[ "$(xdotool search --onlyvisible --name "^Zabro$" | wc -l)" -eq 1 ]' || fail "two main windows"
 
 step "the running one works on the second file"
 press_until ctrl+alt+w two || fail "the second file's hotkey does not work"

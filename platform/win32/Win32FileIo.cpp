@@ -38,16 +38,27 @@ FileStamp StampOfFile(const std::string& nativeName) {
     return StampFromAttributes(data);
 }
 
+// The user's profile, where these files live, is the user's alone; a reparse point (a link) is
+// never taken for the file.
+FileStamp StampOfOwnFile(const std::string& nativeName) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(nativeName.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return FileStamp{};
+    return StampFromAttributes(data);
+}
+
 FileReader::~FileReader() {
     if (Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(Handle));
 }
 
-FileIoResult FileReader::Open(const std::string& nativeName) {
+FileIoResult FileReader::Open(const std::string& nativeName, FileOrigin origin) {
     const DWORD attributes = GetFileAttributesA(nativeName.c_str());
-    if (Handle != -1 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FileIoResult::OpenError;
-    OwnedHandle file{CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (origin == FileOrigin::OwnOnly ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
+    if (Handle != -1 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & refused)) return FileIoResult::OpenError;
+    OwnedHandle file{
+        CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    origin == FileOrigin::OwnOnly ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL, nullptr)};
     // Only files on a disk: a pipe or a device could block or never end.
     if (file.Value == INVALID_HANDLE_VALUE || GetFileType(file.Value) != FILE_TYPE_DISK) return FileIoResult::OpenError;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -74,7 +85,9 @@ FileIoResult FileReader::Read(uint8_t* data, size_t size, size_t& done) {
     return FileIoResult::Ok;
 }
 
-FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written) {
+// Access: a new file in the user's profile is private already; an old one keeps its list.
+FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written,
+                              FileAccess) {
     const DWORD attributes = GetFileAttributesA(nativeName.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         return FileIoResult::CreateError;
@@ -89,6 +102,7 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
         char name[24];
         std::snprintf(name, sizeof name, ".zabro-%08x.tmp", static_cast<unsigned>(random()));
         temp = directory + name;
+        if (FileStepFails(FileStep::Create)) return FileIoResult::CreateError;
         file.Value = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file.Value == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return FileIoResult::CreateError;
     }
@@ -102,12 +116,14 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
     while (done < size) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
         DWORD n = 0;
-        if (!WriteFile(file.Value, data + done, chunk, &n, nullptr) || n == 0) return fail();
+        if (FileStepFails(FileStep::Write) || !WriteFile(file.Value, data + done, chunk, &n, nullptr) || n == 0)
+            return fail();
         done += n;
     }
-    if (!FlushFileBuffers(file.Value)) return fail();
+    if (FileStepFails(FileStep::Flush) || !FlushFileBuffers(file.Value)) return fail();
     CloseHandle(file.Release());
-    if (!MoveFileExA(temp.c_str(), nativeName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (FileStepFails(FileStep::Rename) ||
+        !MoveFileExA(temp.c_str(), nativeName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temp.c_str());
         return FileIoResult::WriteError;
     }

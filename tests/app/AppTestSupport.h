@@ -4,6 +4,7 @@
 // starts answered or recorded through their hooks.
 #include "app/FormMain.h"
 #include "app/HotKeyDispatch.h"
+#include "app/TrayHotKeyList.h"
 #include "datetime/DateTime.h"
 #include "desktop/memory/MemoryHotKeyRegistrar.h"
 #include "hotkeys/HotKeyFile.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,6 +87,24 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 constexpr unsigned CtrlAlt = MOD_CONTROL | MOD_ALT;
 constexpr uint16_t CtrlAltA = 0xC041;
 constexpr uint16_t CtrlAltB = 0xC042;
+
+// The tray menu's list of hotkeys as the menu shows it, laid out as when the menu opens.
+inline TrayHotKeyView* MenuHotKeyView(QMenu& menu) {
+    emit menu.aboutToShow();
+    for (QAction* action : menu.actions())
+        if (auto* list = qobject_cast<QWidgetAction*>(action))
+            if (auto* view = dynamic_cast<TrayHotKeyView*>(list->defaultWidget())) return view;
+    return nullptr;
+}
+
+// The names of the menu's hotkey items, in menu order.
+inline std::vector<std::string> MenuHotKeyNames(QMenu& menu) {
+    std::vector<std::string> names;
+    if (TrayHotKeyView* view = MenuHotKeyView(menu))
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            names.push_back(ToCp1252(view->model()->index(row, 0).data().toString()));
+    return names;
+}
 
 class AppTest : public ::testing::Test {
 protected:
@@ -187,20 +207,14 @@ protected:
     std::string SelectedLine() const { return CurrentRow() < 0 ? "(none)" : Line(CurrentRow()); }
 
     // The captions of the tray menu's hotkey items, in menu order, as the menu shows them.
-    std::vector<std::string> MenuHotKeys() const {
-        emit Form->PopupMenu1->aboutToShow();
-        const TrayHotKeyModel& items = Form->Registrations().MenuItems();
-        std::vector<std::string> names;
-        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
-        return names;
-    }
+    std::vector<std::string> MenuHotKeys() const { return MenuHotKeyNames(*Form->PopupMenu1); }
 
     // Clicks the tray menu's item of that caption; false when there is none.
     bool PickMenuItem(const std::string& name) const {
         const std::vector<std::string> names = MenuHotKeys();
         const auto found = std::find(names.begin(), names.end(), name);
         if (found == names.end()) return false;
-        Form->Registrations().PickMenuItem(int(found - names.begin()));
+        MenuHotKeyView(*Form->PopupMenu1)->Pick(int(found - names.begin()));
         return true;
     }
 

@@ -20,8 +20,17 @@ public:
         return MemoryHotKeyRegistrar::UnregisterHotKey(id);
     }
     bool SystemWide() const override { return Wide; }
+    void RegisterHotKeys(std::vector<Registration>& batch) override {
+        Batches.push_back(batch.size());
+        HotKeyRegistrar::RegisterHotKeys(batch);
+    }
+    void UnregisterHotKeys(const std::vector<int>& ids) override {
+        Batches.push_back(ids.size());
+        HotKeyRegistrar::UnregisterHotKeys(ids);
+    }
     int Calls = 0;
     bool Wide = true;
+    std::vector<size_t> Batches;  // the size of each batch asked for
 };
 
 using Failure = HotKeyDispatch::Failure;
@@ -33,27 +42,22 @@ protected:
     std::vector<int32_t> Triggered;
     HotKeyDispatch Dispatch{Registrar, Menu, [this](int32_t tag) { Triggered.push_back(tag); }};
 
-    std::vector<std::string> ItemNames() {
-        const TrayHotKeyModel& items = Dispatch.MenuItems();
-        std::vector<std::string> names;
-        for (int row = 0; row < items.rowCount(); ++row) names.push_back(ToCp1252(items.index(row).data().toString()));
-        return names;
-    }
+    std::vector<std::string> ItemNames() { return MenuHotKeyNames(Menu); }
 };
 
 TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) {
     THotZabro& editor = AddHotKey("Editor", MakeShortCut('E', ssCtrl | ssAlt));
-    THotZabro& notes = AddHotKey("Notes & more", MakeShortCut('N', ssShift));
+    THotZabro& notes = AddHotKey("Notes & more", MakeShortCut(0x74, ssShift));
     for (int pass = 0; pass < 2; ++pass) Dispatch.RegisterAllHotKeys(*HotKeyFile->HotKeyList);
 
     ASSERT_NE(editor.Atom, 0);
     EXPECT_EQ(Registrar.CombinationOf(editor.Atom), std::make_pair(CtrlAlt, unsigned('E')));
-    EXPECT_EQ(Registrar.CombinationOf(notes.Atom), std::make_pair(unsigned(MOD_SHIFT), unsigned('N')));
+    EXPECT_EQ(Registrar.CombinationOf(notes.Atom), std::make_pair(unsigned(MOD_SHIFT), 0x74u));
     EXPECT_EQ(Registrar.Count(), 2);
     // The '&' stays a character, not a mnemonic.
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Editor", "Notes & more"}));
 
-    Dispatch.PickMenuItem(1);
+    MenuHotKeyView(Menu)->Pick(1);
     EXPECT_EQ(Triggered, std::vector<int32_t>{notes.ID});
 
     Dispatch.UnregisterHotKeyEntry(editor);
@@ -159,6 +163,47 @@ TEST_F(HotKeyDispatchTest, EachFailureHasItsReasonAndAFreedCombinationIsTakenAtT
     EXPECT_NE(elsewhere.Atom, 0);
 }
 
+TEST_F(HotKeyDispatchTest, APassAsksForItsRegistrationsInOneBatchWithTheAnswersOfOneByOne) {
+    // In list order: the first of two hotkeys with one combination takes it, the second is taken
+    // by it; both of another pair fail where another program holds the combination.
+    const TShortCut ctrlAltA = MakeShortCut('A', ssCtrl | ssAlt), ctrlAltC = MakeShortCut('C', ssCtrl | ssAlt);
+    THotZabro& first = AddHotKey("First", ctrlAltA);
+    THotZabro& second = AddHotKey("Second", ctrlAltA);
+    THotZabro& elsewhere = AddHotKey("Elsewhere", ctrlAltC);
+    THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", ctrlAltC);
+    THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift | ssCtrl));
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    TIDList& list = *HotKeyFile->HotKeyList;
+    Dispatch.RegisterAllHotKeys(list);
+    // One request per combination.
+    EXPECT_EQ(Registrar.Batches, std::vector<size_t>{3});
+    EXPECT_EQ(Dispatch.FailureOf(first), Failure::None);
+    EXPECT_EQ(Dispatch.FailureOf(second), Failure::TakenByHotKey);
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::TakenElsewhere);
+    EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenElsewhere);
+    EXPECT_EQ(Dispatch.FailureOf(other), Failure::None);
+    EXPECT_EQ(Registrar.CombinationOf(first.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+
+    // The holder's combination changes: it is let go, and the waiting one follows the new
+    // request's answer for it in the same batch.
+    first.ShortCut = ctrlAltC;
+    MemoryHotKeyRegistrar::ReleaseAllOtherPrograms();
+    Registrar.Batches.clear();
+    Dispatch.RegisterAllHotKeys(list);
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(first), Failure::None);
+    EXPECT_EQ(Registrar.CombinationOf(first.Atom), std::make_pair(CtrlAlt, unsigned('C')));
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::TakenByHotKey);
+    EXPECT_EQ(Dispatch.FailureOf(second), Failure::None);
+    EXPECT_EQ(Registrar.CombinationOf(second.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+
+    // Everything let go at once.
+    Registrar.Batches.clear();
+    Dispatch.UnregisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.Batches, std::vector<size_t>{3});
+    EXPECT_EQ(Registrar.Count(), 0);
+}
+
 TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifier) {
     THotZabro& first = AddHotKey("First", MakeShortCut('1', ssCtrl), {1});
     AddHotKey("Second", MakeShortCut('2', ssCtrl), {3});
@@ -178,3 +223,28 @@ TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifie
 }
 
 }  // namespace
+
+// A desktop that answers later (the portal on KDE) takes the registration first and refuses it
+// afterwards: the row then says why, the hotkey holds nothing, and a later pass asks again.
+TEST_F(HotKeyDispatchTest, ARefusalThatComesLaterMarksTheHotKeyAndALaterPassAsksAgain) {
+    THotZabro& refused = AddHotKey("Refused", CtrlAltA);
+    THotZabro& kept = AddHotKey("Kept", CtrlAltB);
+    TIDList& list = *HotKeyFile->HotKeyList;
+    std::vector<std::string> changed;
+    Dispatch.FailureChanged = [&](const THotZabro& hotkey) { changed.push_back(hotkey.Name); };
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Dispatch.FailureOf(refused), Failure::None);
+
+    Registrar.UnregisterHotKey(refused.Atom);
+    ASSERT_TRUE(Registrar.RegistrationFailed);
+    Registrar.RegistrationFailed(refused.Atom, RegistrationFailure::TakenElsewhere);
+    Registrar.RegistrationFailed(kept.Atom + 1000, RegistrationFailure::TakenElsewhere);  // no hotkey of ours
+    EXPECT_EQ(Dispatch.FailureOf(refused), Failure::TakenElsewhere);
+    EXPECT_EQ(Dispatch.FailureOf(kept), Failure::None);
+    EXPECT_EQ(changed, std::vector<std::string>{"Refused"});
+
+    // The other program let go: the next pass registers it again.
+    Dispatch.RegisterAllHotKeys(list);
+    EXPECT_EQ(Registrar.CombinationOf(refused.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    EXPECT_EQ(Dispatch.FailureOf(refused), Failure::None);
+}

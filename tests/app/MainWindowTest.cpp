@@ -2,14 +2,17 @@
 // activation and Save.
 #include "AppTestSupport.h"
 
+#include "app/HotKeyListModel.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "dialogs/FormInfo.h"
+#include "persist/Text.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -249,6 +252,43 @@ TEST_F(AppTest, ListIsOrderedByTextAndTheSelectionFollowsItsHotKey) {
     HotKeyFile->HotKeyList->FreeByID(HotKeyNamed("Editor")->ID);
     Form->RefreshHotKeyList();
     EXPECT_EQ(CurrentRow(), -1);
+}
+
+// The order is that of the whole line's compare key (umlauts folded, case ignored, bytes
+// unsigned), equal lines the later hotkey first, whatever the names share at their start.
+TEST_F(AppTest, ListOrderIsTheCompareKeyOrderOfTheWholeLine) {
+    const std::pair<const char*, uint16_t> hotkeys[] = {{"Mail work", CtrlAltB},
+                                                        {"Mail", 0},
+                                                        {"Mail", CtrlAltB},
+                                                        {"mail", CtrlAltB},
+                                                        {"Mail\xE4", 0},
+                                                        {"Maile", 0},
+                                                        {"Mailz", 0},
+                                                        {"Mail work", 0xC045},
+                                                        {"Mail workflow", 0},
+                                                        {"Mail w", 0},
+                                                        {"Mail \xFF", 0},
+                                                        {"Mail(", 0},
+                                                        {"Mail work", CtrlAltB},
+                                                        {"Ma", 0},
+                                                        {"Mail\xE4 longer one", 0},
+                                                        {"M", 0},
+                                                        {"M ()", 0}};
+    for (const auto& [name, shortCut] : hotkeys) AddHotKey(name, shortCut);
+    StartForm();
+    std::vector<const THotZabro*> expected;
+    for (int32_t i = 0; i < HotKeyFile->HotKeyList->Count(); ++i) expected.push_back(HotKeyFile->HotKeyAt(i));
+    const auto line = [](const THotZabro* hotkey) {
+        std::string text;
+        hotkey->GetDescription(0, text);
+        return text;
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](const THotZabro* a, const THotZabro* b) {
+        const int order = CompareKeys(CompareKey(line(a)), CompareKey(line(b)));
+        return order != 0 ? order < 0 : a->ID > b->ID;
+    });
+    for (size_t row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(Form->Rows().RecordAt(int(row)), expected[row]) << row << ": " << line(expected[row]);
 }
 
 // With the option set, the start minimises; a return from another form of the program, a

@@ -49,4 +49,24 @@ TEST_F(AppTest, AFailingReportIsToldAndTheRestStillRuns) {
     EXPECT_NE(err.find("Zabro: a failed start of hotkey \"Mail\" could not be reported: "), std::string::npos) << err;
 }
 
+// While the icon is in the tray, the failures of one press are one notice that lists each.
+TEST_F(AppTest, FailedStartsOfOnePressAreOneNoticeListingEach) {
+    THotZabro& hotkey = AddHotKey("Mail", CtrlAltA);
+    hotkey.Commands->Add(MakeCommand("missing", "zabro-no-such-program-4711"));
+    hotkey.Commands->Add(MakeCommand("also", "zabro-no-such-program-4712 -a"));
+    QSystemTrayIcon tray;
+    tray.show();
+    StartFailures failures(tray, [](const std::string&) {});
+    std::vector<std::pair<QString, QString>> notices;
+    failures.ShowNotice = [&](const QString& title, const QString& text) { notices.emplace_back(title, text); };
+    hotkey.ExecuteHotKey();
+    QTest::qWait(20);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, "Zabro: Mail");
+    EXPECT_EQ(notices[0].second,
+              "Could not start zabro-no-such-program-4711: not found in PATH\n"
+              "Could not start zabro-no-such-program-4712 -a: not found in PATH");
+    tray.hide();
+}
+
 }  // namespace

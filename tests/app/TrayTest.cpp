@@ -97,6 +97,67 @@ TEST_F(AppTest, MenuRowsAreClickedAndChosenWithTheKeyboard) {
     EXPECT_FALSE(menu.isVisible());
 }
 
+// One item of the menu is highlighted at a time, its own or a hotkey's row: the arrow keys go
+// through the items into the first row and on, back up into Close, and the pointer's row takes
+// the highlight from the item that had it. A menu opened again has no row highlighted.
+TEST_F(AppTest, MenuRowsAreHighlightedAsTheMenusOwnItems) {
+    AddHotKey("first", CtrlAltA, {1});
+    AddHotKey("second", CtrlAltB, {2});
+    AddHotKey("third", 0xC043, {3});
+    StartForm();
+    QMenu& menu = *Form->PopupMenu1;
+    auto* rows = menu.findChild<TrayHotKeyView*>();
+    ASSERT_NE(rows, nullptr);
+    const auto open = [&] {
+        menu.popup(QPoint(10, 10));
+        Pump();
+        menu.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    };
+    // What is highlighted: the menu's own item, or "row N".
+    const auto highlighted = [&]() -> std::string {
+        if (rows->HighlightedRow() >= 0) {
+            const bool alone = menu.activeAction() == nullptr || !menu.activeAction()->isVisible() ||
+                               menu.activeAction()->data().toInt() != -1;
+            return (alone ? "row " : "row and item ") + std::to_string(rows->HighlightedRow());
+        }
+        return menu.activeAction() ? ToCp1252(menu.activeAction()->text()) : "nothing";
+    };
+    // Where Qt delivers a key while the menu is open: the popup's focus widget, else the popup.
+    const auto key = [&](Qt::Key k) {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, k);
+    };
+
+    open();
+    const struct {
+        Qt::Key Key;
+        std::string Then;
+    } keys[] = {
+        {Qt::Key_Down, "Hide"},  {Qt::Key_Down, "&Restore"}, {Qt::Key_Down, "&Close"}, {Qt::Key_Down, "row 0"},
+        {Qt::Key_Down, "row 1"}, {Qt::Key_Down, "row 2"},    {Qt::Key_Up, "row 1"},    {Qt::Key_Up, "row 0"},
+        {Qt::Key_Up, "&Close"},  {Qt::Key_Down, "row 0"},
+    };
+    for (const auto& k : keys) {
+        key(k.Key);
+        EXPECT_EQ(highlighted(), k.Then);
+    }
+    menu.hide();
+    Pump();
+    open();
+    EXPECT_EQ(rows->HighlightedRow(), -1) << "a row highlighted before";
+
+    // The pointer: from Close onto the second row, which alone is highlighted; Enter starts it.
+    menu.setActiveAction(Form->PPCClose);
+    QTest::mouseMove(rows->viewport(), rows->visualRect(rows->model()->index(1, 0)).center());
+    Pump();
+    EXPECT_EQ(highlighted(), "row 1");
+    key(Qt::Key_Return);
+    EXPECT_EQ(Starts, std::vector<unsigned>{ShowCodeForExecMode(2)});
+    EXPECT_FALSE(menu.isVisible());
+}
+
 // A single click opens the menu once the double-click interval has passed; a double click
 // restores and leaves no menu open; a right click opens the menu at once.
 TEST_F(AppTest, TrayClicks) {

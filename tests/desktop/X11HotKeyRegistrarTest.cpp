@@ -163,6 +163,51 @@ TEST_F(X11HotKeyRegistrarTest, UnregisteringAndDestructionFreeTheCombination) {
     EXPECT_TRUE(client->GrabKey(client->Keycode(XK_F12), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
 }
 
+TEST_F(X11HotKeyRegistrarTest, ABatchAnswersEachRequestAsOneByOneWould) {
+    // Another client holds only the NumLock variant of Ctrl+Alt+B: some of its grabs succeed first.
+    ASSERT_TRUE(client->HoldKey(client->Keycode(XK_b), XCtrlAlt | XCB_MOD_MASK_2));
+    using R = HotKeyRegistrar::Registration;
+    const std::vector<R> requests = {
+        {1, CtrlAlt, 'A', false, {}}, {2, CtrlAlt, 'A', false, {}},   // held by 1, answered in the same batch
+        {3, CtrlAlt, 'B', false, {}},                                 // taken elsewhere; its other grabs rolled back
+        {4, CtrlAlt, 'C', false, {}}, {4, CtrlAlt, 'D', false, {}},   // the identifier again: C goes
+        {5, CtrlAlt, 'C', false, {}},                                 // so C is free for the next one
+        {6, CtrlAlt, 0, false, {}},   {7, CtrlAlt, 0xFF, false, {}},  // no key gives it
+        {8, CtrlAlt, 'E', false, {}},
+    };
+    std::vector<R> batch = requests;
+    registrar->RegisterHotKeys(batch);
+    std::vector<std::pair<bool, RegistrationFailure>> answers;
+    for (const R& r : batch) answers.emplace_back(r.Ok, r.Ok ? RegistrationFailure::TakenElsewhere : r.Failure);
+    const std::vector<bool> ok = {true, false, false, true, true, true, false, false, true};
+    for (size_t i = 0; i < ok.size(); ++i) EXPECT_EQ(answers[i].first, ok[i]) << i;
+    EXPECT_EQ(answers[2].second, RegistrationFailure::TakenElsewhere);
+    EXPECT_EQ(answers[7].second, RegistrationFailure::KeyNotOnKeyboard);
+    const auto presses = [&] {
+        return Seen([&] {
+            for (uint32_t key : {XK_a, XK_b, XK_c, XK_d, XK_e}) client->Tap({XK_Control_L, XK_Alt_L, key});
+        });
+    };
+    EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
+    const xcb_keycode_t b = client->Keycode(XK_b);
+    X11TestClient third(server.Display());
+    EXPECT_TRUE(third.GrabKey(b, XCtrlAlt));
+    xcb_ungrab_key(third.Connection, b, third.Root, XCtrlAlt);
+    third.Sync();
+
+    // The same requests one by one on a registrar of their own give the same answers.
+    registrar.reset();
+    StartRegistrar();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const bool ok = registrar->RegisterHotKey(requests[i].Id, requests[i].Modifiers, requests[i].Key);
+        EXPECT_EQ(ok, answers[i].first) << i;
+        if (!ok) {
+            EXPECT_EQ(registrar->LastFailure(), answers[i].second) << i;
+        }
+    }
+    EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
+}
+
 TEST_F(X11HotKeyRegistrarTest, InvalidRequestsFail) {
     const std::pair<unsigned, unsigned> rows[] = {
         {CtrlAlt, 0},       {CtrlAlt, 0x141}, {16 /* no such modifier */, 'A'},

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -196,6 +197,51 @@ TEST_F(FormHotKeyCommandTest, TextsTheFileCannotHoldAreRefused) {
     EXPECT_EQ(dialog.TxtName->text(), QStringLiteral(u"a\u20ac"));
     QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
     EXPECT_EQ(target.Name, std::string("a") + char(0x80));
+}
+
+}  // namespace
+
+namespace {
+
+// Text pasted or typed into a field keeps what Windows-1252 can hold; a line beside the fields
+// names every character dropped, also when they came one by one.
+TEST_F(FormHotKeyCommandTest, CharactersAFileCannotHoldAreDroppedAndNamed) {
+    auto target = MakeCommand({"", "", 0});
+    TFormHotKeyCommand dialog;
+    dialog.SetCommand(*target);
+    ShowActive(dialog);
+    EXPECT_FALSE(dialog.LabCharset->isVisible());
+    const QString prefix = QStringLiteral("Zabro's files hold Western European characters only (Windows-1252): ");
+    const struct {
+        QLineEdit* Edit;
+        QString Pasted;
+        QString Kept;
+        QString Note;  // after this paste, with the ones before
+    } cases[] = {
+        {dialog.TxtName, QStringLiteral("编辑器"), QString(),
+         prefix + QStringLiteral("编, 辑 and 器 cannot be stored")},
+        {dialog.TxtName, QStringLiteral("编辑器 🚀 Ünï €"), QStringLiteral("  Ünï €"),
+         prefix + QStringLiteral("编, 辑, 器 and 🚀 cannot be stored")},
+        {dialog.TxtExec, QStringLiteral("kate ~/笔记.txt"), QStringLiteral("kate ~/.txt"),
+         prefix + QStringLiteral("编, 辑, 器, 🚀, 笔 and 记 cannot be stored")},
+        {dialog.TxtExec, QStringLiteral(" -n"), QStringLiteral("kate ~/.txt -n"),
+         prefix + QStringLiteral("编, 辑, 器, 🚀, 笔 and 记 cannot be stored")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Pasted.toStdString());
+        c.Edit->insert(c.Pasted);
+        EXPECT_EQ(c.Edit->text(), c.Kept);
+        EXPECT_TRUE(dialog.LabCharset->isVisible());
+        EXPECT_EQ(dialog.LabCharset->text(), c.Note);
+    }
+    // The note fits: the dialog grew for it.
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog.LabCharset->height(), dialog.LabCharset->heightForWidth(dialog.LabCharset->width()));
+    dialog.TxtName->setText(QStringLiteral("Notes"));
+    QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+    EXPECT_EQ(target->Name, "Notes");
+    EXPECT_EQ(target->CommandLine, "kate ~/.txt -n");
+    EXPECT_TRUE(Boxes.empty());
 }
 
 }  // namespace

@@ -133,11 +133,13 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         const char* Text;  // UTF-8
     };
     const Case cases[] = {
-        {Qt::Key_Backspace, Qt::NoModifier, 0x0008, "Rück"},
-        {Qt::Key_Delete, Qt::NoModifier, 0x002E, "Entf"},
+        {Qt::Key_Backspace, Qt::ControlModifier, 0x4008, "Strg+Rück"},
+        {Qt::Key_Delete, Qt::AltModifier, 0x802E, "Alt+Entf"},
+        {Qt::Key_F5, Qt::NoModifier, 0x0074, "F5"},  // no typing key: it may stand alone
+        {Qt::Key_F12, Qt::ShiftModifier, 0x207B, "Umsch+F12"},
         {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, 0xC045, "Strg+Alt+E"},
         {Qt::Key_N, Qt::AltModifier, 0x804E, "Alt+N"},  // not the New button's access key
-        {Qt::Key_Return, Qt::ShiftModifier, 0x200D, "Umsch+Enter"},
+        {Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier, 0x600D, "Umsch+Strg+Enter"},
         {Qt::Key_Escape, Qt::ControlModifier, 0x401B, "Strg+Esc"},
         {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 0xE070, "Umsch+Strg+Alt+F1"},
         {Qt::Key_E, Qt::MetaModifier, 0x1045, "Super+E"},
@@ -157,6 +159,42 @@ TEST_F(FormHotKeyDefineTest, CapturedKeys) {
         EXPECT_EQ(Dialog->TxtKey->text(), QString::fromUtf8(c.Text));
         EXPECT_GE(Dialog->TxtKey->width(), Dialog->TxtKey->fontMetrics().horizontalAdvance(Dialog->TxtKey->text()));
         EXPECT_FALSE(Dialog->LabUsedBy->isVisible()) << c.Text;
+    }
+}
+
+// A typing key without Ctrl, Alt or Super would be swallowed everywhere: the edit keeps the
+// combination it had and the line beside it says why, until it is entered again.
+TEST_F(FormHotKeyDefineTest, TypingKeysWithoutCtrlAltOrSuperAreNotTaken) {
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } cases[] = {
+        {Qt::Key_A, Qt::NoModifier},
+        {Qt::Key_A, Qt::ShiftModifier},
+        {Qt::Key_5, Qt::NoModifier},
+        {Qt::Key_Comma, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Backspace, Qt::ShiftModifier},
+        {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.Key | c.Modifiers).toString().toStdString());
+        THotZabro hotKey;
+        hotKey.ShortCut = 0xC074;
+        Open(hotKey);
+        EnterKeyEdit();
+        QTest::keyClick(Dialog->TxtKey, c.Key, c.Modifiers);
+        EXPECT_EQ(Dialog->HotKey->ShortCut, 0xC074);
+        EXPECT_EQ(QApplication::focusWidget(), Dialog->TxtKey);
+        EXPECT_TRUE(Dialog->LabKeyPress->isVisible());
+        EXPECT_EQ(Dialog->LabKeyPress->text(), "a typing key needs Ctrl, Alt or Super");
+        // With Ctrl the same key is taken, and entering the edit again brings the prompt back.
+        QTest::keyClick(Dialog->TxtKey, c.Key, c.Modifiers | Qt::ControlModifier);
+        EXPECT_NE(Dialog->HotKey->ShortCut, 0xC074);
+        EnterKeyEdit();
+        EXPECT_EQ(Dialog->LabKeyPress->text(), "press the key combination you want to define");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 #include "platform/ProgramDir.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or removes one environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : Name(name) {
-        if (const char* old = std::getenv(name)) Old = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(Old); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value) {
-        if (value)
-            setenv(Name, value->c_str(), 1);
-        else
-            unsetenv(Name);
-    }
-    const char* Name;
-    std::optional<std::string> Old;
-};
 
 // A program directory the checks may not write: root may write anywhere, so as root the
 // checks run as "nobody" in a child process; any other user gets a read-only directory.

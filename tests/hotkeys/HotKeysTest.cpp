@@ -135,13 +135,15 @@ TEST(HotKeyRecords, CopyIntoAnotherClassIsRejectedUnchanged) {
     EXPECT_THROW(THotKeyFile().CopyTo(other), EInvalidCast);
 }
 
+// The show codes are the numbers the Windows API defines (SW_SHOWNORMAL 1, SW_SHOWMINIMIZED 2,
+// SW_SHOWMAXIMIZED 3, SW_SHOWNA 8, SW_SHOWMINNOACTIVE 7), written out so that a wrong constant
+// fails here too.
 TEST(ExecMode, ShowCodes) {
     const struct {
         int32_t mode;
         unsigned show;
     } cases[] = {
-        {0, SW_SHOWNORMAL},      {1, SW_SHOWMAXIMIZED}, {2, SW_SHOWMINIMIZED}, {3, SW_SHOWNA},
-        {4, SW_SHOWMINNOACTIVE}, {5, SW_SHOWNORMAL},    {-1, SW_SHOWNORMAL},   {1000000, SW_SHOWNORMAL},
+        {0, 1}, {1, 3}, {2, 2}, {3, 8}, {4, 7}, {5, 1}, {-1, 1}, {1000000, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(ShowCodeForExecMode(c.mode), c.show) << c.mode;
 }

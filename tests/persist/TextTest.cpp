@@ -27,6 +27,14 @@ TEST(TextTest, OrderIsCaseBlindAndFoldsUmlauts) {
         {Cp("Ärger"), "Affe", -1},    {Cp("é"), "z", 1}, {Cp("É"), Cp("é"), -1}, {"", "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(TText(c.a).Compare(TText(c.b)), c.expected) << c.a << " vs " << c.b;
+
+    // The one-pass key the list rows are sorted by is CompareKey's, appended.
+    for (const std::string& text :
+         {std::string(), Cp("Straße"), Cp("äöüÄÖÜß"), Cp("Ärger über Öl"), Cp("é É ÿ"), std::string("a\0z", 3)}) {
+        std::string key = "(";
+        AppendCompareKey(key, text);
+        EXPECT_EQ(key, "(" + CompareKey(text)) << text;
+    }
 }
 
 TEST(TextTest, EditsReplaceLeftToRightWithoutOverlap) {
@@ -89,6 +97,26 @@ TEST_F(ReferenceTest, FillsInTextOrderAndMapsRowsBackToEntries) {
     EXPECT_EQ(references.IndexOfID(2), 2);
     EXPECT_EQ(references.IndexOfID(42), -1);
     EXPECT_THROW(references.ObjectAt(3), EListError);
+}
+
+// Entries whose texts compare equal (case and umlauts folded) keep one order: the later entry of
+// the list first, as adding the references one by one to the sorted list places them.
+TEST_F(PersistTest, ReferencesWithEqualTextsComeLaterFirst) {
+    TIDList list;
+    const std::pair<int32_t, const char*> entries[] = {
+        {10, "same"}, {11, "x"}, {12, "Same"}, {13, "same"}, {14, "\xC3\xA4rger"}, {15, "Aerger"},
+    };
+    for (const auto& [id, name] : entries) list.Add(Named(id, Cp(name).c_str()));
+    TReferenceList references(list);
+    TReferenceList oneByOne;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        oneByOne.Add(std::make_unique<TObjectReference>(list.AtAs<TListEntry>(i), 0));
+
+    std::vector<int32_t> ids, idsOneByOne;
+    for (int32_t i = 0; i < references.Count(); ++i) ids.push_back(references.AtAs<TObjectReference>(i)->ID);
+    for (int32_t i = 0; i < oneByOne.Count(); ++i) idsOneByOne.push_back(oneByOne.AtAs<TObjectReference>(i)->ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{15, 14, 13, 12, 10, 11}));
+    EXPECT_EQ(ids, idsOneByOne);
 }
 
 TEST_F(ReferenceTest, RefillKeepsTheSelectedRowNumberNotTheEntry) {

@@ -37,3 +37,25 @@ TEST(Cp1252Test, EveryByteSurvivesTheRoundTripThroughUtf8) {
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
     EXPECT_EQ(Utf8ToCp1252Exact(Cp1252ToUtf8(all)), all);
 }
+
+// The encoder the JSON reader shares: each length of sequence, at its bounds, read back whole.
+TEST(Cp1252Test, CodePointsOfEveryLengthEncodeAndDecodeAlike) {
+    const std::pair<char32_t, const char*> rows[] = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [c, utf8] : rows) {
+        std::string out;
+        AppendUtf8(out, c);
+        EXPECT_EQ(out, utf8) << std::hex << uint32_t(c);
+        size_t pos = 0;
+        EXPECT_EQ(NextCodePoint(out, pos), c);
+        EXPECT_EQ(pos, out.size());
+    }
+}

@@ -105,7 +105,7 @@ TEST_F(FileCommandsEndTest, NoAtTheChangedFileQuestionKeepsTheWindowOpenOnQuit) 
     EXPECT_EQ(NamesIn(HotKeyFileName), std::vector<std::string>{"other"});
 }
 
-TEST_F(FileCommandsEndTest, EndingSignalsWriteTheUnsavedChangesBesideTheFileAndCloseTheWindow) {
+TEST_F(FileCommandsEndTest, EndingSignalsWriteTheUnsavedChangesToTheRecoveryFileAndCloseTheWindow) {
     const struct {
         int signal;
         bool modified;
@@ -126,7 +126,7 @@ TEST_F(FileCommandsEndTest, EndingSignalsWriteTheUnsavedChangesBesideTheFileAndC
         EXPECT_TRUE(closed);
         EXPECT_TRUE(Messages.empty()) << "no question while ending";
         EXPECT_EQ(FileContent(HotKeyFileName), saved);
-        const std::string recovery = HotKeyFileName + ".unsaved";
+        const std::string recovery = RecoveryFileName(HotKeyFileName);
         if (c.modified) {
             EXPECT_EQ(NamesIn(recovery), (std::vector<std::string>{"saved", "unsaved"}));
         } else {
@@ -141,10 +141,10 @@ TEST_F(FileCommandsEndTest, TheSessionsSaveRequestAsksWhenItMayAndElseKeepsAReco
     StartWithUnsavedChange();
     Answers = {IDCANCEL};
     EXPECT_FALSE(Form->CommitSessionData(true)) << "Cancel stops the logout";
-    EXPECT_FALSE(Exists(HotKeyFileName + ".unsaved"));
+    EXPECT_FALSE(Exists(RecoveryFileName(HotKeyFileName)));
 
     EXPECT_TRUE(Form->CommitSessionData(false));
-    EXPECT_EQ(NamesIn(HotKeyFileName + ".unsaved"), (std::vector<std::string>{"saved", "unsaved"}));
+    EXPECT_EQ(NamesIn(RecoveryFileName(HotKeyFileName)), (std::vector<std::string>{"saved", "unsaved"}));
 
     Answers = {IDYES};
     EXPECT_TRUE(Form->CommitSessionData(true));
@@ -216,7 +216,7 @@ protected:
         HotKeysFinalize();
         PersistFinalize();
         const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + age, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, Path("KeyList.ZBR.unsaved").c_str(), times, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, RecoveryFileName(Path("KeyList.ZBR")).c_str(), times, 0), 0);
     }
 
     std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
@@ -248,13 +248,14 @@ TEST_F(RestoreAtStartTest, ANewerRecoveryFileIsOfferedYesRestoresItNoDeletesIt) 
         ASSERT_EQ(Shown.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(Shown[0], "Zabro ended with unsaved changes to the file " + Path("KeyList.ZBR") +
+                                    ". They were kept in " + RecoveryFileName(Path("KeyList.ZBR")) +
                                     ". Do you want to restore them? Click No to delete them.");
         }
         EXPECT_EQ(HotKeyFile->HotKeyList->Count(), c.hotKeys);
         EXPECT_EQ(HotKeyFileName, Path("KeyList.ZBR")) << "the file stays the current file";
         EXPECT_EQ(zabro.MainForm()->Modified, c.hotKeys == 2);
-        EXPECT_EQ(Exists(Path("KeyList.ZBR.unsaved")), c.recoveryKept);
-        std::filesystem::remove(Path("KeyList.ZBR.unsaved"));
+        EXPECT_EQ(Exists(RecoveryFileName(Path("KeyList.ZBR"))), c.recoveryKept);
+        std::filesystem::remove(RecoveryFileName(Path("KeyList.ZBR")));
     }
 }
 

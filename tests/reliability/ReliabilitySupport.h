@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +32,16 @@
 #define ZABRO_UNDER_ASAN 1
 #endif
 #endif
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// A shell command run as nobody, as another local user would run it (the tests that use it run
+// as root).
+inline int AsNobody(const std::string& command) {
+    const std::string line = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c '" + command + "'";
+    return std::system(line.c_str());
+}
 
 // A file with `count` hotkeys of one command each; `tag` makes the texts differ between files.
 inline std::unique_ptr<THotKeyFile> MakeHotKeys(int count, const std::string& tag) {
@@ -81,6 +94,42 @@ protected:
 
     QTemporaryDir Dir;
 };
+
+struct ToolRun {
+    bool Exited = false;
+    int Status = -1;  // the exit status, or the signal that ended it
+    std::string Err;
+};
+
+// Runs a program with its output going to outFd; a memory limit (address space) in bytes
+// when given, SIGPIPE ignored when asked.
+inline ToolRun RunProgram(const char* program, const std::vector<std::string>& args, int outFd,
+                          const std::string& errFile, rlim_t memory = 0, bool ignorePipe = false) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(outFd, 1);
+        ::dup2(err, 2);
+        if (memory > 0) {
+            const rlimit limit{memory, memory};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        ::signal(SIGPIPE, ignorePipe ? SIG_IGN : SIG_DFL);
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program, argv.data());
+        _exit(127);
+    }
+    ToolRun run;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return run;
+    run.Exited = WIFEXITED(status);
+    run.Status = run.Exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    const std::vector<uint8_t> err = FileContent(errFile);
+    run.Err.assign(err.begin(), err.end());
+    return run;
+}
 
 // Limits the size of files this process writes, with SIGXFSZ ignored so that a write past the
 // limit fails with EFBIG instead of ending the process.

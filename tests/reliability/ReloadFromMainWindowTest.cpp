@@ -15,7 +15,8 @@ TEST_F(ReloadFromMainWindowTest, TenThousandHotKeysStayRegisteredOverRepeatedRel
     for (int32_t i = 0; i < HotKeyFile->HotKeyList->Count(); ++i) {
         const int key = i % 250, modifiers = i / 250;
         HotKeyFile->HotKeyAt(i)->ShortCut =
-            i < 2000 ? static_cast<TShortCut>(((modifiers % 7 + 1) << 13) | (0x30 + key % 90)) : 0;
+            // Each with Ctrl or Alt: a typing key with Shift alone is never registered.
+            i < 2000 ? static_cast<TShortCut>(((modifiers % 6 + 2) << 13) | (0x30 + key % 90)) : 0;
     }
     SaveHotKeyFile();
     StartForm();

@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-
-// A shell command run as nobody, as another local user would run it.
-int AsNobody(const std::string& command) {
-    const std::string line = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c '" + command + "'";
-    return std::system(line.c_str());
-}
-
 std::string Text(const std::string& name) {
     const std::vector<uint8_t> bytes = FileContent(name);
     return std::string(bytes.begin(), bytes.end());

@@ -13,40 +13,9 @@
 
 namespace {
 
-struct ToolRun {
-    bool Exited = false;
-    int Status = -1;  // the exit status, or the signal that ended it
-    std::string Err;
-};
-
-// Runs zabro-file with its output going to outFd; a memory limit (address space) in bytes
-// when given, SIGPIPE ignored when asked.
 ToolRun RunTool(const std::vector<std::string>& args, int outFd, const std::string& errFile, rlim_t memory = 0,
                 bool ignorePipe = false) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(outFd, 1);
-        ::dup2(err, 2);
-        if (memory > 0) {
-            const rlimit limit{memory, memory};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        ::signal(SIGPIPE, ignorePipe ? SIG_IGN : SIG_DFL);
-        std::vector<char*> argv{const_cast<char*>(ZABRO_FILE_PROGRAM)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ZABRO_FILE_PROGRAM, argv.data());
-        _exit(127);
-    }
-    ToolRun run;
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return run;
-    run.Exited = WIFEXITED(status);
-    run.Status = run.Exited ? WEXITSTATUS(status) : WTERMSIG(status);
-    const std::vector<uint8_t> err = FileContent(errFile);
-    run.Err.assign(err.begin(), err.end());
-    return run;
+    return RunProgram(ZABRO_FILE_PROGRAM, args, outFd, errFile, memory, ignorePipe);
 }
 
 // A file of `size` bytes that begins with `start` and holds no blocks after it.

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     if (!config.isValid()) return 2;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    // Nor its state folder (recovery files).
+    QTemporaryDir state;
+    if (!state.isValid()) return 2;
+    setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     InstallQtMessageBox();
     ::testing::InitGoogleTest(&argc, argv);
