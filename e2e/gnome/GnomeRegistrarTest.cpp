@@ -133,8 +133,11 @@ TEST_F(GnomeRegistrar, AKilledRunsEntriesGoAtTheNextStart) {
     Gsettings({QStringLiteral("set"), QStringLiteral("org.gnome.settings-daemon.plugins.media-keys"),
                QStringLiteral("custom-keybindings"), leftover});
     Registrar = std::make_unique<GnomeHotKeyRegistrar>(Dir.filePath(QStringLiteral("record")).toStdString());
-    // They go at the first turn of the event loop, with the list's first write.
-    QCoreApplication::processEvents();
+    // They go at the first turn of the event loop, with the list's first write (which the
+    // settings service stores a moment later).
+    QElapsedTimer timer;
+    for (timer.start(); timer.elapsed() < 3000 && CustomList() != UserList;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(CustomList(), UserList);
     Registrar->DescribeHotKey(SentinelId, SentinelId, "Sentinel");
     ASSERT_TRUE(Registrar->RegisterHotKey(SentinelId, MOD_CONTROL | MOD_SHIFT, 0x7B));
