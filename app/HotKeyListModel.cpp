@@ -194,7 +194,8 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
         records[i] = &hotkey;
         auto [shortCut, made] = shortCutKeys.try_emplace(hotkey.ShortCut);
         if (made) shortCut->second = CompareKey(ShortCutText(hotkey.ShortCut));
-        AppendCompareKey(keys, hotkey.Name);
+        // The row's own text: a name of megabytes sorts by the start its row shows.
+        AppendCompareKey(keys, std::string_view(hotkey.Name).substr(0, MaxShownBytes));
         keys += " (";
         keys += shortCut->second;
         keys += ')';

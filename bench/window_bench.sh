@@ -23,13 +23,15 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb HOME="$work"
 
 make_file() {  # COUNT OUT: hotkeys on 31 keys with 8 modifier sets, one command each
+  # The sets (in units of Super = 4096): Ctrl+Alt, Shift+Ctrl+Alt, Alt, Shift+Alt, Ctrl,
+  # Shift+Ctrl, Super, Shift+Super; none is typing alone.
   awk -v n="$1" 'BEGIN {
     split("65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 80 81 82 83 84 85 86 87 88 89 90 112 113 114 115 116", keys, " ");
-    split("6 7 4 5 2 3 0 1", mods, " ");  # Ctrl+Alt with each set of the three bits flipped
+    split("12 14 8 10 4 6 1 3", mods, " ");
     printf "{\"minimizeAtStartup\": false, \"hotkeys\": [";
     for (i = 0; i < n; i++) {
       key = keys[i % 31 + 1];
-      shift = mods[int(i / 31) % 8 + 1] * 8192;
+      shift = mods[int(i / 31) % 8 + 1] * 4096;
       if (i) printf ",";
       printf "{\"name\": \"Hotkey %d\", \"shortcut\": %d, \"commands\": [", i, shift + key;
       printf "{\"name\": \"run\", \"commandLine\": \"xterm -e top\", \"execMode\": 0}]}";

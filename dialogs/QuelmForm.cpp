@@ -25,6 +25,12 @@
 
 namespace {
 
+// The controls where a typed letter does something: edits, lists, drop-down lists.
+bool TakesTypedText(QWidget* widget) {
+    return qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+           qobject_cast<QAbstractItemView*>(widget);
+}
+
 QSize PrimaryScreenSize() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize();
@@ -68,14 +74,16 @@ void TQuelmForm::FitToLayout(bool resizable) {
     } else {
         setFixedSize(start);
     }
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        if (edit->property("TakesEveryKey").toBool() == false) edit->installEventFilter(this);
+    for (QWidget* input : findChildren<QWidget*>())
+        if (TakesTypedText(input) && !input->property("TakesEveryKey").toBool()) input->installEventFilter(this);
 }
 
 bool TQuelmForm::eventFilter(QObject* watched, QEvent* event) {
-    // Alt+letter that no access key took would type the letter into an edit: it is dropped.
-    // Ctrl+Alt stays, as AltGr arrives that way on Windows.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+    // Alt+letter that no access key took would type the letter into an edit, or pick the
+    // entry of a list or a drop-down list that starts with it: it is dropped. Ctrl+Alt stays,
+    // as AltGr arrives that way on Windows.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        TakesTypedText(static_cast<QWidget*>(watched))) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if ((mods == Qt::AltModifier || mods == Qt::MetaModifier) && !key->text().isEmpty() &&

@@ -144,7 +144,7 @@ void TSortedObjectList::Add(std::unique_ptr<TStreamableObject> object) {
 void TSortedObjectList::AtInsert(int32_t, std::unique_ptr<TStreamableObject> object) { Add(std::move(object)); }
 
 void TSortedObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) {
-    if (!Items.empty() || objects.size() < 2) {
+    if (!Items.empty()) {
         TObjectList::AddAll(std::move(objects));
         return;
     }

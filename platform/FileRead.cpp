@@ -29,10 +29,17 @@ FileIoResult ReadWholeFile(const std::string& nativeName, std::vector<uint8_t>& 
         data.resize(static_cast<size_t>(reader.Size()));
         size_t done = 0;
         for (;;) {
-            if (done == data.size()) data.resize(data.size() + 4096);  // the file grew, or to see its end
             size_t n = 0;
-            if (reader.Read(data.data() + done, data.size() - done, n) != FileIoResult::Ok)
-                return FileIoResult::ReadError;
+            if (done < data.size()) {
+                if (reader.Read(data.data() + done, data.size() - done, n) != FileIoResult::Ok)
+                    return FileIoResult::ReadError;
+            } else {
+                // At the size it had: a small read sees its end, or what it grew by, without
+                // copying the whole content to a larger buffer first.
+                uint8_t more[4096];
+                if (reader.Read(more, sizeof more, n) != FileIoResult::Ok) return FileIoResult::ReadError;
+                data.insert(data.end(), more, more + n);
+            }
             if (n == 0) break;
             done += n;
         }

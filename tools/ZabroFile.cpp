@@ -24,8 +24,8 @@
 namespace {
 
 const char* const HelpText =
-    "Usage: zabro-file dump FILE\n"
-    "       zabro-file build JSON OUT\n"
+    "Usage: zabro-file dump [--] FILE\n"
+    "       zabro-file build [--] JSON OUT\n"
     "\n"
     "Converts Zabro hotkey files (.zbr) to JSON and back.\n"
     "\n"
@@ -33,6 +33,7 @@ const char* const HelpText =
     "  build JSON OUT   write the hotkey file that the JSON file describes to OUT\n"
     "                   (JSON '-' reads standard input)\n"
     "  --help           show this text\n"
+    "  --               end of the options: a FILE, JSON or OUT that starts with \"-\" follows\n"
     "\n"
     "The JSON (UTF-8):\n"
     "  {\"minimizeAtStartup\": false, \"lastId\": 0,\n"
@@ -400,14 +401,28 @@ int RunZabroFile(const std::vector<std::string>& args, std::istream& in, std::os
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         return WriteOutput(HelpText, out, err);
     }
-    const bool isDump = args.size() == 2 && args[0] == "dump";
-    const bool isBuild = args.size() == 3 && args[0] == "build";
+    // A mistyped option is never taken for a file name; "--" ends the options ("-" alone is
+    // standard input for build).
+    std::vector<std::string> operands;
+    bool options = true;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (options && args[i] == "--") {
+            options = false;
+        } else if (options && args[i].size() > 1 && args[i][0] == '-') {
+            err << "zabro-file: unknown option '" << args[i] << "'; see zabro-file --help\n";
+            return 1;
+        } else {
+            operands.push_back(args[i]);
+        }
+    }
+    const bool isDump = !args.empty() && args[0] == "dump" && operands.size() == 1;
+    const bool isBuild = !args.empty() && args[0] == "build" && operands.size() == 2;
     if (!isDump && !isBuild) {
         err << "zabro-file: wrong arguments; see zabro-file --help\n";
         return 1;
     }
     try {
-        return isDump ? Dump(args[1], out, err) : Build(args[1], args[2], in);
+        return isDump ? Dump(operands[0], out, err) : Build(operands[0], operands[1], in);
     } catch (const Exception& error) {
         err << error.what() << "\n";  // the system's own text, in UTF-8
     } catch (const EJsonInput& error) {

@@ -77,7 +77,7 @@ X11HotKeyRegistrar::~X11HotKeyRegistrar() {
     Notifier.reset();
     Context.reset();
     if (Connected()) {
-        for (auto& [id, entry] : Entries) UngrabAll(entry);
+        UngrabEverything();
         Sync(Connection);  // so the combinations are free for others once we are gone
     }
     xcb_disconnect(Connection);
@@ -191,10 +191,20 @@ bool X11HotKeyRegistrar::GrabAll(Entry& entry) {
     return !failed;
 }
 
-void X11HotKeyRegistrar::UngrabAll(Entry& entry) {
+void X11HotKeyRegistrar::UngrabEverything() {
+    // The server walks its whole list of the root window's grabs for every ungrab request, so
+    // letting thousands go one by one costs it a time that grows with their square (a fifth of
+    // a second for 800 combinations with their lock variants, seconds with more lock keys):
+    // one request for every key and modifier state lets this connection's grabs go at once,
+    // and no other client's.
+    xcb_ungrab_key(Connection, XCB_GRAB_ANY, Root, XCB_MOD_MASK_ANY);
+    for (auto& [id, entry] : Entries) entry.Grabs.clear();
+}
+
+void X11HotKeyRegistrar::UngrabAll(Entry& entry, bool flush) {
     for (const auto& [keycode, state] : entry.Grabs) xcb_ungrab_key(Connection, keycode, Root, state);
     entry.Grabs.clear();
-    xcb_flush(Connection);
+    if (flush) xcb_flush(Connection);
 }
 
 bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key) {
@@ -253,7 +263,7 @@ void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::ve
         // The identifier's old combination goes in any case: the identifier answers its current
         // combination or none, never one it no longer stands for.
         if (it != Entries.end()) {
-            UngrabAll(it->second);
+            UngrabAll(it->second, false);
             Entries.erase(it);
         }
         if (entry.Keycodes.empty()) continue;
@@ -281,12 +291,14 @@ void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::ve
         s.Wanted.Grabs = std::move(made);
         if (failed) {
             // The grabs made so far are rolled back.
-            UngrabAll(s.Wanted);
+            UngrabAll(s.Wanted, false);
             continue;
         }
         batch[s.Index].Ok = true;
         Entries.emplace(s.Id, std::move(s.Wanted));
     }
+    // The ungrabs of this round go out now, whether or not a check sent them.
+    if (Connected()) xcb_flush(Connection);
     if (!sent.empty()) ScheduleQueuedEvents();
     waiting = std::move(later);
 }
@@ -305,14 +317,19 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
 
 void X11HotKeyRegistrar::UnregisterHotKeys(const std::vector<int>& ids) {
     bool any = false;
+    size_t going = 0;
+    for (int id : std::set<int>(ids.begin(), ids.end())) going += Entries.count(id);
+    const size_t left = Entries.size() - going;
     for (int id : ids) {
         auto it = Entries.find(id);
         if (it == Entries.end()) continue;
-        if (Connected()) UngrabAll(it->second);
+        // When all go, one request lets them go (UngrabEverything).
+        if (Connected() && left > 0) UngrabAll(it->second, false);
         Entries.erase(it);
         any = true;
     }
     if (!any || !Connected()) return;
+    if (left == 0) UngrabEverything();
     Sync(Connection);  // one answer for all: every combination is free when this returns
     ScheduleQueuedEvents();
 }

@@ -68,7 +68,10 @@ private:
     // are left in waiting for the next.
     void RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting);
     bool GrabAll(Entry& entry);
-    void UngrabAll(Entry& entry);
+    // flush false: the caller sends the requests on with its own round trip.
+    void UngrabAll(Entry& entry, bool flush = true);
+    // Every key grab of this connection, in one request (unsent until the next flush).
+    void UngrabEverything();
     void HandleEvent(const xcb_generic_event_t* event);
     void HandleKeyPress(const xcb_key_press_event_t* event);
     void Released(xcb_keycode_t keycode);

@@ -26,6 +26,8 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome GSETTINGS_BACKEND=dconf
 export WITH_GNOME_USER_RAN="$work/user-ran"
+# The test programs keep these folders: the session's dconf database lies in them.
+export ZABRO_TEST_PRIVATE_HOME=1
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 cp "$dconf_service" "$work/services/"
 

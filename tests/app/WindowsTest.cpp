@@ -157,6 +157,13 @@ TEST_F(WindowsTest, EveryAccessKeyReachesItsControlAndNeverTypes) {
             QTest::keyClick(edit, 'q', Qt::AltModifier);
             EXPECT_EQ(edit->text(), "kept") << "Alt+Q, no access key";
         }
+        // Nor does a letter without an access key pick an entry of a drop-down list.
+        if (auto* modes = window->findChild<QComboBox*>()) {
+            modes->setFocus();
+            modes->setCurrentIndex(0);
+            QTest::keyClick(modes, 'm', Qt::AltModifier);
+            EXPECT_EQ(modes->currentIndex(), 0) << "Alt+M picked \"" << modes->currentText().toStdString() << "\"";
+        }
         window->hide();
     }
     EXPECT_GE(checked, 15);

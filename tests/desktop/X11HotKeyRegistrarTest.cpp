@@ -208,6 +208,25 @@ TEST_F(X11HotKeyRegistrarTest, ABatchAnswersEachRequestAsOneByOneWould) {
     EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
 }
 
+TEST_F(X11HotKeyRegistrarTest, LettingManyGoFreesThemAndLeavesTheOthersAndOtherClientsGrabs) {
+    ASSERT_TRUE(client->HoldKey(client->Keycode(XK_d), XCtrlAlt));  // another client's
+    for (int id : {1, 2, 3}) ASSERT_TRUE(registrar->RegisterHotKey(id, CtrlAlt, 'A' + unsigned(id - 1)));
+    registrar->UnregisterHotKeys({1, 3, 42});
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_a), XCtrlAlt));
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_c), XCtrlAlt | XCB_MOD_MASK_LOCK));
+    EXPECT_EQ(SeenTap({XK_Control_L, XK_Alt_L, XK_b}), std::vector<int>{2});
+    // All that is left goes (the sentinel too), in one request: another client's grab stays.
+    registrar->UnregisterHotKeys({2, Sentinel});
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_b), XCtrlAlt | XCB_MOD_MASK_2));
+    EXPECT_TRUE(client->GrabKey(client->Keycode(XK_F12), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
+    X11TestClient third(server.Display());
+    EXPECT_FALSE(third.GrabKey(client->Keycode(XK_d), XCtrlAlt));
+    EXPECT_FALSE(registrar->UnregisterHotKey(2));
+    // Registering again after that works as before.
+    EXPECT_TRUE(registrar->RegisterHotKey(5, CtrlAlt, 'E'));
+    EXPECT_FALSE(client->GrabKey(client->Keycode(XK_e), XCtrlAlt));
+}
+
 TEST_F(X11HotKeyRegistrarTest, InvalidRequestsFail) {
     const std::pair<unsigned, unsigned> rows[] = {
         {CtrlAlt, 0},       {CtrlAlt, 0x141}, {16 /* no such modifier */, 'A'},

@@ -4,13 +4,19 @@
 #include "messages/Messages.h"
 #include "persist/Persist.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
 class LibrariesEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // The default file lives in the user's configuration: the dialogs must not see theirs.
+        ASSERT_TRUE(Config.isValid());
+        setenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit().constData(), 1);
         PersistInitialize();
         MessagesInitialize();
         HotKeysInitialize();
@@ -21,6 +27,9 @@ public:
         MessagesFinalize();
         PersistFinalize();
     }
+
+private:
+    QTemporaryDir Config;
 };
 
 [[maybe_unused]] ::testing::Environment* const Libraries =

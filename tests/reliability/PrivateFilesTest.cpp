@@ -127,7 +127,7 @@ TEST_F(RecoveryPlacementTest, OnlyTheUsersOwnRegularNewerFileIsOffered) {
          false},
         // Where earlier versions kept it, beside the file in a folder anybody may write.
         {"beside the hotkey file",
-         [this](const std::string&, const std::string& p) {
+         [](const std::string&, const std::string& p) {
              std::filesystem::copy_file(p, HotKeyFileName + ".unsaved");
          },
          false, false},

@@ -228,15 +228,24 @@ TEST_F(ZabroFileTest, FileErrorsAreTheSystemsTexts) {
 TEST(ZabroFileCommandLine, HelpAndWrongArguments) {
     ToolRun help = Tool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("zabro-file dump FILE"), std::string::npos);
-    EXPECT_NE(help.out.find("zabro-file build JSON OUT"), std::string::npos);
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"dump"}, {"build", "a"}, {"dump", "a", "b"}, {"list", "a"}}) {
+    EXPECT_NE(help.out.find("zabro-file dump [--] FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("zabro-file build [--] JSON OUT"), std::string::npos);
+    // A mistyped option is an error too, never a file to read or write.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
+                                                                                      {"dump"},
+                                                                                      {"build", "a"},
+                                                                                      {"dump", "a", "b"},
+                                                                                      {"list", "a"},
+                                                                                      {"dump", "-x"},
+                                                                                      {"build", "-", "--out"}}) {
         ToolRun run = Tool(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("--help"), std::string::npos);
     }
+    EXPECT_EQ(Tool({"dump", "-x"}).err, "zabro-file: unknown option '-x'; see zabro-file --help\n");
+    // After "--" it is a name: here one that does not exist.
+    EXPECT_EQ(Tool({"dump", "--", "-x"}).err, "Kann Datei -x nicht öffnen\n");
 }
 
 }  // namespace

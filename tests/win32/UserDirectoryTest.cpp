@@ -31,6 +31,22 @@ TEST(Win32UserDirectory, AppDataWithOrWithoutItsSeparator) {
     EXPECT_EQ(UserConfigDirectory(), "");
 }
 
+// Recovery files go to %LOCALAPPDATA%\zabro, made with its missing levels; one per hotkey file.
+TEST(Win32UserDirectory, TheStateFolderIsInLocalAppData) {
+    const std::string base = wintest::TempDirectory();
+    const std::string previous = wintest::GetEnv("LOCALAPPDATA");
+    wintest::SetEnv("LOCALAPPDATA", base + "\\local\\");
+    EXPECT_EQ(UserStateDirectory(), base + "\\local\\zabro");
+    EXPECT_TRUE(MakePrivateDirectory(UserStateDirectory()));
+    EXPECT_TRUE(IsWritableDirectory(base + "\\local\\zabro"));
+    const std::string recovery = RecoveryFileName(base + "\\keys\\KeyList.ZBR");
+    EXPECT_EQ(recovery.rfind(base + "\\local\\zabro\\KeyList.ZBR-", 0), 0u) << recovery;
+    EXPECT_NE(recovery, RecoveryFileName(base + "\\other\\KeyList.ZBR"));
+    wintest::SetEnv("LOCALAPPDATA", "");
+    EXPECT_EQ(UserStateDirectory(), "");
+    wintest::SetEnv("LOCALAPPDATA", previous);
+}
+
 TEST(Win32UserDirectory, WritableDirectoriesAndNewOnes) {
     const std::string base = wintest::TempDirectory();
     EXPECT_TRUE(IsWritableDirectory(base));
@@ -52,7 +68,6 @@ TEST(Win32UserDirectory, WithoutAWritableProgramDirectoryTheFileGoesToAppData) {
     HotKeyFile = std::make_unique<THotKeyFile>();
     const std::string expected = base + "\\zabro\\KeyList.ZBR";
     EXPECT_EQ(DefaultHotKeyFileName(), expected);
-    EXPECT_EQ(CommandLineFileName("work"), base + "\\zabro\\work.zbr");
     EXPECT_EQ(CommandLineFileName("C:\\keys\\work"), "C:\\keys\\work.zbr");
     EXPECT_EQ(CommandLineFileName("D:work"), "D:work.zbr") << "a drive's current directory is a directory part";
 
@@ -61,6 +76,11 @@ TEST(Win32UserDirectory, WithoutAWritableProgramDirectoryTheFileGoesToAppData) {
     SaveHotKeyFile();
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(wintest::ReadBytes(expected, bytes)) << "the first save creates the directory";
+    // A bare name: the file of that name where the default file lives, else a new one in the
+    // folder the name was typed in.
+    EXPECT_EQ(CommandLineFileName("work", "C:\\typed"), "C:\\typed\\work.zbr");
+    ASSERT_TRUE(wintest::WriteBytes(base + "\\zabro\\work.zbr", {1}));
+    EXPECT_EQ(CommandLineFileName("work", "C:\\typed"), base + "\\zabro\\work.zbr");
     HotKeyFile = std::make_unique<THotKeyFile>();
     LoadHotKeyFile();
     EXPECT_TRUE(HotKeyFile->MinimizeAtStartup);
