@@ -614,12 +614,14 @@ void TFormMain::EndWithoutQuestions() {
 
 bool TFormMain::CommitSessionData(bool mayInteract) {
     if (!Modified) return true;
-    if (!mayInteract) {
-        WriteRecovery();
-        return true;
-    }
+    // Kept first: a session that stops waiting for the answer ends the program with the
+    // question still open.
+    WriteRecovery();
+    if (!mayInteract) return true;
     bool goOn = false;
     Guarded([&] { goOn = QuerySaveChanges(); });
+    // Answered: saved, dropped, or kept in the running program.
+    RemoveRecoveryFile();
     return goOn;
 }
 

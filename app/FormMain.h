@@ -86,8 +86,9 @@ public:
     // Ended from outside (SIGTERM, SIGINT, SIGHUP): unsaved changes go to the recovery file,
     // then the window closes without a question.
     void EndWithoutQuestions();
-    // The session manager's save request at logout: with interaction, the unsaved-changes
-    // question (false: Cancel, the logout should stop); without, the recovery file.
+    // The session manager's save request at logout: the recovery file, then with interaction
+    // the unsaved-changes question (false: Cancel, the logout should stop), after whose answer
+    // the recovery file goes again.
     bool CommitSessionData(bool mayInteract);
     // At start: the unsaved changes a previous run left for the current file, when the user
     // wants them back, become the list, marked as changed. When `abandoned` says true after the

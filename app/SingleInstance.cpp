@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "platform/InstanceLock.h"
 #include "platform/UserIdentity.h"
 
 #include <QDataStream>
@@ -55,10 +56,8 @@ QString DisplayName(const QString& platform) {
 }  // namespace
 
 SingleInstance::SingleInstance(QString socketPath)
-    : SocketPath(std::move(socketPath)), Lock(SocketPath + QStringLiteral(".lock")) {
-    // Only a lock whose process has ended is stale, however long the first start runs.
-    Lock.setStaleLockTime(0);
-}
+    : SocketPath(std::move(socketPath)),
+      Lock(std::make_unique<InstanceLock>((SocketPath + QStringLiteral(".lock")).toStdString())) {}
 
 SingleInstance::~SingleInstance() {
     if (Server) Server->close();
@@ -131,14 +130,15 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
         out << ProtocolVersion << quint8(OpenRequest) << QString::fromStdString(file);
     }
     // Whatever another user left under these names is no lock and no socket of ours.
-    for (const QString& name : {Lock.fileName(), SocketPath}) {
-        if (!RemoveForeignEntry(QFile::encodeName(name).toStdString())) {
+    for (const QString& name : {SocketPath + QStringLiteral(".lock"), SocketPath}) {
+        if (!RemoveForeignEntry(name.toStdString())) {
             ErrorText = "cannot remove " + name.toStdString() + ", which is not this user's";
             return Role::Failed;
         }
     }
     for (;;) {
-        if (Lock.tryLock(0)) {
+        const InstanceLock::Result locked = Lock->TryLock();
+        if (locked == InstanceLock::Result::Taken) {
             // A socket left by a start that ended without closing it answers nobody.
             QLocalServer::removeServer(SocketPath);
             Server = std::make_unique<QLocalServer>();
@@ -146,14 +146,14 @@ SingleInstance::Role SingleInstance::Claim(const std::string& file) {
             if (!Server->listen(SocketPath)) {
                 ErrorText = Server->errorString().toStdString();
                 Server.reset();
-                Lock.unlock();
+                Lock->Unlock();
                 return Role::Failed;
             }
             connect(Server.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
             return Role::First;
         }
-        if (Lock.error() == QLockFile::PermissionError || Lock.error() == QLockFile::UnknownError) {
-            ErrorText = "cannot create the lock file " + Lock.fileName().toStdString();
+        if (locked == InstanceLock::Result::Failed) {
+            ErrorText = Lock->Error();
             return Role::Failed;
         }
         // Another start holds the lock: it listens, or will in a moment.

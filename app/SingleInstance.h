@@ -1,10 +1,10 @@
 #pragma once
-// One running program per user and display. The first start holds a lock file and listens on
-// a local socket beside it, in a folder only its user may enter; a later start finds the lock taken,
+// One running program per user and display. The first start holds a lock (a lock file; on
+// Windows a named mutex of the session) and listens on a local socket beside it (a named pipe
+// on Windows), in a folder only its user may enter; a later start finds the lock taken,
 // hands the running one its request over the socket and ends. Two started at the same moment
 // meet at the lock, so exactly one of them runs.
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class InstanceLock;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -65,7 +67,7 @@ private:
     void Accept();
 
     QString SocketPath;
-    QLockFile Lock;
+    std::unique_ptr<InstanceLock> Lock;
     std::unique_ptr<QLocalServer> Server;
     std::string ErrorText;
 };

@@ -9,6 +9,7 @@
 
 #include "app/FormMain.h"
 #include "datetime/DateTime.h"
+#include "desktop/EndWatch.h"
 #include "desktop/WindowModes.h"
 #include "dialogs/FormInfo.h"
 #include "hotkeys/HotKeyFile.h"
@@ -16,19 +17,21 @@
 #include "persist/Persist.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/ProgramDir.h"
 #include "platform/SignalHandling.h"
 #include "ui/ErrorBox.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,11 +98,14 @@ int ZabroApplication::Exec() {
     QObject::connect(FormMain.get(), &TFormMain::FormClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
     Running = true;
+    // Windows' own ways: the session's end, a console's events, WM_CLOSE from another program.
+    const std::unique_ptr<EndWatch> endFromOutside = WatchEndFromOutside([this] { FormMain->EndWithoutQuestions(); });
     // At logout the session manager asks first; a Cancel there asks it to stop the logout.
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, FormMain.get(),
         [this](QSessionManager& manager) {
-            if (!FormMain->CommitSessionData(manager.allowsInteraction())) manager.cancel();
+            const bool mayAsk = SessionAllowsQuestions() && manager.allowsInteraction();
+            if (!FormMain->CommitSessionData(mayAsk)) manager.cancel();
             manager.release();
         },
         Qt::DirectConnection);
@@ -179,9 +185,18 @@ void ZabroApplication::Shutdown() {
 }
 
 int RunZabro(int argc, char** argv) {
+    // The options answer on standard output, which a Windows program has only from its console.
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) ConnectStandardStreams();
+    // File names and hotkey names are UTF-8 on every platform: on Windows the words of the
+    // wide command line, which argv holds only as far as the ANSI code page can.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char*> words{argv[0]};
+    for (const std::string& argument : arguments) words.push_back(const_cast<char*>(argument.c_str()));
+    words.push_back(nullptr);
+    const int wordCount = static_cast<int>(words.size() - 1);
     // A client of the running Zabro: decided before any GUI is made.
-    if (IsActivateRequest(argc, argv)) return RunActivate(argc, argv);
-    const CommandLineRequest request = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (IsActivateRequest(wordCount, words.data())) return RunActivate(wordCount, words.data());
+    const CommandLineRequest request = ParseCommandLine(wordCount, words.data(), std::cout, std::cerr);
     if (!request.Run) return request.ExitStatus;
     IgnoreFileSizeSignal();
     QApplication application(argc, argv);
@@ -194,13 +209,12 @@ int RunZabro(int argc, char** argv) {
     const QString socketPath = SingleInstance::DefaultSocketPath(&noPrivateFolder);
     // Never a lock or socket where another user could take it over: without a private folder
     // this start runs on its own.
-    if (!noPrivateFolder.empty())
-        LogLine({"Zabro: ", noPrivateFolder, "; running without the single instance."});
+    if (!noPrivateFolder.empty()) LogLine({"Zabro: ", noPrivateFolder, "; running without the single instance."});
     SingleInstance instance(socketPath);
     std::string forwarded;
     if (!request.File.empty())
-        forwarded = QFile::encodeName(
-                        QFileInfo(QFile::decodeName(CommandLineFileName(request.File).c_str())).absoluteFilePath())
+        forwarded = QDir::toNativeSeparators(
+                        QFileInfo(QString::fromStdString(CommandLineFileName(request.File))).absoluteFilePath())
                         .toStdString();
     switch (socketPath.isEmpty() ? SingleInstance::Role::First : instance.Claim(forwarded)) {
     case SingleInstance::Role::Forwarded: return 0;

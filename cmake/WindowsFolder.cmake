@@ -2,6 +2,11 @@
 # the programs, the Qt DLLs, Qt's Windows platform plugin and the toolchain's run-time DLLs
 # beside them. Qt looks for its plugins in the program's own folder.
 install(TARGETS zabro zabro-file RUNTIME DESTINATION .)
+# A readme and the licences of everything the folder (and so the installer) ships.
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsLicenses.cmake)
+set(VERSION ${PROJECT_VERSION})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSES.txt DESTINATION .)
 
 foreach(module Core Gui Network Widgets)
   install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
@@ -38,3 +43,14 @@ add_custom_target(windows-folder
   COMMENT "Windows folder ${folder} and its zip"
   VERBATIM)
 add_dependencies(windows-folder zabro zabro-file)
+
+# The installer of that folder, beside it: build-windows/zabro-VERSION-windows-ARCH-setup.exe.
+find_program(MAKENSIS makensis)
+if(MAKENSIS)
+  add_custom_target(windows-installer
+    COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DFOLDER=${folder} -DOUTFILE=${folder}-setup.exe
+            -DICON=${PROJECT_SOURCE_DIR}/packaging/windows/zabro.ico ${PROJECT_SOURCE_DIR}/packaging/windows/zabro.nsi
+    COMMENT "Windows installer ${folder}-setup.exe"
+    VERBATIM)
+  add_dependencies(windows-installer windows-folder)
+endif()

@@ -5,12 +5,14 @@
 #include "hotkeys/HotKeys.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/ProgramDir.h"
 #include "platform/WinExec.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,18 +25,6 @@ namespace {
 // The window modes, by the value stored in a command's ExecMode.
 const char* const ExecModeTexts[] = {"normal", "maximized", "minimized", "normal (no activate)",
                                      "minimized (no activate)"};
-
-// The command line is split into words like a shell does, so a chosen path with blanks,
-// quotes or backslashes in it must be quoted to stay one word.
-QString QuotedPath(const QString& path) {
-    static const QString special = QStringLiteral(" \t\n'\"\\");
-    bool needsQuotes = path.isEmpty();
-    for (QChar c : path) needsQuotes = needsQuotes || special.contains(c);
-    if (!needsQuotes) return path;
-    QString quoted = path;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 }  // namespace
 
@@ -165,10 +155,12 @@ void TFormHotKeyCommand::BtnBrowseClick() {
     settings.Filter = "executable files|*|scripts (*.sh)|*.sh|all files (*.*)|*.*";
     settings.ExecutableFilter = 0;
 #endif
-    // A path quoted by an earlier browse is offered unquoted.
+    // The program of the line, unquoted, in its own folder; without a folder in the line the
+    // dialog starts in the system's programs folder.
     const std::string line = ToCp1252(TxtExec->text());
     const auto words = SplitCommandLine(line);
-    settings.FileName = Cp1252ToUtf8(words && words->size() == 1 ? words->front() : line);
+    settings.FileName = Cp1252ToUtf8(words && !words->empty() ? words->front() : line);
+    settings.InitialDir = ProgramsDirectory();
     settings.FileMustExist = true;
     const auto chosen = ExecuteOpenDialog(settings);
     if (!chosen) return;
@@ -177,7 +169,7 @@ void TFormHotKeyCommand::BtnBrowseClick() {
     if (!ToCp1252Exact(path))
         throw EConvertError(Cp("Der Pfad ") + ToCp1252(path) +
                             Cp(" enthält Zeichen, die in einer Befehlszeile nicht gespeichert werden können"));
-    TxtExec->setText(QuotedPath(path));
+    TxtExec->setText(FromCp1252(QuoteCommandLineWord(ToCp1252(QDir::toNativeSeparators(path)))));
 }
 
 void TFormHotKeyCommand::BtnOKClick() {

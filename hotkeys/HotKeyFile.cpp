@@ -3,6 +3,7 @@
 #include "persist/ClassRegistry.h"
 #include "persist/ObjectStream.h"
 #include "platform/FileIo.h"
+#include "platform/NativePath.h"
 #include "platform/ProgramDir.h"
 #include "platform/UserDirs.h"
 
@@ -29,7 +30,7 @@ const char* const DefaultName = "KeyList.ZBR";
 
 bool FileExists(const std::string& name) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(name), error);
+    return std::filesystem::exists(NativePath(name), error);
 }
 
 std::string Joined(std::string directory, const std::string& name) {
@@ -56,15 +57,15 @@ std::string InHotKeyDirectory(const std::string& name) { return Joined(HotKeyDir
 // the user's directory holds a file of that name, the one beside the program is read, and the
 // first save writes it to the user's directory. Empty when there is no such file.
 std::string ProgramDirectoryCopyOf(const std::string& fileName) {
-    const std::filesystem::path name(fileName);
+    const std::filesystem::path name = NativePath(fileName);
     const std::string user = UserHotKeyDirectory();
-    if (user.empty() || name.parent_path().lexically_normal() != std::filesystem::path(user).lexically_normal())
+    if (user.empty() || name.parent_path().lexically_normal() != NativePath(user).lexically_normal())
         return std::string();
     const std::string program = ProgramDirectory();
     if (BesideProgram(program)) return std::string();
-    const std::filesystem::path copy = std::filesystem::path(program) / name.filename();
+    const std::filesystem::path copy = NativePath(program) / name.filename();
     std::error_code error;
-    return std::filesystem::exists(copy, error) ? copy.string() : std::string();
+    return std::filesystem::exists(copy, error) ? NativeName(copy) : std::string();
 }
 
 // The user's directory does not exist before the first save into it; any other missing
@@ -72,8 +73,8 @@ std::string ProgramDirectoryCopyOf(const std::string& fileName) {
 void CreateUserDirectoryFor(const std::string& fileName) {
     const std::string user = UserHotKeyDirectory();
     if (user.empty()) return;
-    const std::filesystem::path directory = std::filesystem::path(fileName).parent_path().lexically_normal();
-    if (directory != std::filesystem::path(user).lexically_normal()) return;
+    const std::filesystem::path directory = NativePath(fileName).parent_path().lexically_normal();
+    if (directory != NativePath(user).lexically_normal()) return;
     std::error_code error;
     if (std::filesystem::exists(directory, error)) return;
     // Missing levels are created private to the user, one by one, outermost first.
@@ -84,7 +85,7 @@ void CreateUserDirectoryFor(const std::string& fileName) {
         if (level == level.parent_path()) break;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level)
-        if (!CreatePrivateDirectory(level->string())) return;  // the save names the file
+        if (!CreatePrivateDirectory(NativeName(*level))) return;  // the save names the file
 }
 
 // The version of the current file this process knows: the one it last loaded or saved.
@@ -198,14 +199,14 @@ std::string RecoveryFileName(const std::string& hotKeyFileName) {
     const std::string state = UserStateDirectory();
     if (state.empty() || hotKeyFileName.empty()) return std::string();
     std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(hotKeyFileName), error);
-    if (error) full = std::filesystem::path(hotKeyFileName);
-    const std::string whole = full.lexically_normal().string();
+    std::filesystem::path full = std::filesystem::absolute(NativePath(hotKeyFileName), error);
+    if (error) full = NativePath(hotKeyFileName);
+    const std::string whole = NativeName(full.lexically_normal());
     // FNV-1a: stable across runs and platforms, which the name must be.
     uint64_t hash = 14695981039346656037ull;
     for (const unsigned char c : whole) hash = (hash ^ c) * 1099511628211ull;
     // The file name tells the user whose changes these are; a UTF-8 sequence is never cut.
-    std::string stem = full.filename().string();
+    std::string stem = NativeName(full.filename());
     constexpr size_t StemBytes = 64;
     if (stem.size() > StemBytes) {
         size_t cut = StemBytes;
@@ -247,7 +248,7 @@ void RemoveRecoveryFile() {
     const std::string name = RecoveryFileName(HotKeyFileName);
     if (name.empty()) return;
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(name), error);
+    std::filesystem::remove(NativePath(name), error);
 }
 
 std::string CommandLineFileName(const std::string& argument, const std::string& startFolder) {
@@ -269,7 +270,7 @@ std::string CommandLineFileName(const std::string& argument, const std::string& 
 std::string CommandLineFileName(const std::string& argument) {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
-    return CommandLineFileName(argument, error ? std::string() : here.string());
+    return CommandLineFileName(argument, error ? std::string() : NativeName(here));
 }
 
 void LoadCommandLineFile(const std::string& firstArgument) {

@@ -23,7 +23,7 @@ std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos);
 
 // For literals in UTF-8 source files.
 inline std::string Cp(const char* utf8) { return Utf8ToCp1252(utf8); }
-// For native file names (UTF-8 on POSIX, the ANSI code page on Windows).
+// For native file names (UTF-8; on Windows the platform layer speaks UTF-16 to the system).
 std::string NativeToCp1252(const std::string& native);
 
 QString FromCp1252(std::string_view bytes);

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file reads, reads in pieces and atomic whole-file replaces, the only file access the
-// object streams need. Names are native byte strings (UTF-8 on POSIX, the ANSI code page on
-// Windows).
+// object streams need. Names are native byte strings in UTF-8 (on Windows handed to the
+// system's wide functions).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -36,3 +36,11 @@ bool IsInstalledProgramDirectory(const std::string& directory) {
 #endif
     return under("/usr");
 }
+
+std::string ProgramsDirectory() { return "/usr/bin"; }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void ConnectStandardStreams() {}

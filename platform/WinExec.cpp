@@ -149,6 +149,15 @@ struct SpawnSetup {
 
 }  // namespace
 
+std::string QuoteCommandLineWord(const std::string& word) {
+    bool plain = !word.empty();
+    for (char c : word) plain = plain && std::string_view(" \t\n'\"\\").find(c) == std::string_view::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::optional<std::vector<std::string>> SplitCommandLine(const std::string& line) {
     std::vector<std::string> words;
     std::string word;

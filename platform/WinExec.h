@@ -26,6 +26,11 @@ constexpr unsigned SW_SHOWNA = 8;
 // for an empty or blank line.
 std::optional<std::vector<std::string>> SplitCommandLine(const std::string& cp1252);
 
+// One word (a program's path) written so that SplitCommandLine gives it back whole: on POSIX
+// in single quotes when it holds a blank, a quote or a backslash; on Windows bare when it holds
+// no blank, else in double quotes (a Windows path holds no '"').
+std::string QuoteCommandLineWord(const std::string& word);
+
 // Starts the program of the command line; false when the line is empty or malformed, or the
 // program cannot be found or started. Returns once the child runs the new program (or failed
 // to). The child is reaped in the background, so no zombie remains.

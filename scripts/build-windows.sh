@@ -4,6 +4,7 @@
 # Windows as it is and a zip of it:
 #   build-windows/zabro-VERSION-windows-x86_64/  zabro.exe, zabro-file.exe, DLLs, platforms/
 #   build-windows/zabro-VERSION-windows-x86_64.zip
+#   build-windows/zabro-VERSION-windows-x86_64-setup.exe   its installer (NSIS)
 #   scripts/build-windows.sh [OUT_DIR [JOBS]]      (defaults: build-windows, nproc)
 set -euo pipefail
 
@@ -20,6 +21,12 @@ if [ ! -f "$build/build.ninja" ] || ! grep -qF "$qt" "$build/CMakeCache.txt"; th
     -DZABRO_WINDOWS_QT="$qt" -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DZABRO_WINDOWS_FOLDER_PARENT="$out" -Wno-dev >/dev/null
 fi
+# LICENSES.txt names the Debian version of the Qt source the libraries were built from.
+debver=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+grep -qxF "ZABRO_QT_DEBIAN_VERSION:STRING=$debver" "$build/CMakeCache.txt" ||
+  cmake -DZABRO_QT_DEBIAN_VERSION="$debver" "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target windows-folder >/dev/null
+command -v makensis >/dev/null || { echo "build-windows: makensis is missing; run scripts/install-deps.sh" >&2; exit 1; }
+cmake --build "$build" --target windows-installer >/dev/null
 ls -d "$out"/zabro-*-windows-x86_64

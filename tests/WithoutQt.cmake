@@ -5,7 +5,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSources.cmake)
 
 set(win32_test_sources AtomsTest.cpp HotKeyFileTest.cpp HotKeyRecords.cpp HotKeyRecords.h KeyNamesTest.cpp LaunchTest.cpp
-                       RegistrarTest.cpp ShortDateTest.cpp TestMain.cpp UserDirectoryTest.cpp WinExecTest.cpp
+                       RegistrarTest.cpp ShortDateTest.cpp TestMain.cpp UserDirectoryTest.cpp WideNamesTest.cpp WinExecTest.cpp
                        WinTestSupport.cpp WinTestSupport.h)
 list(TRANSFORM win32_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/win32/)
 add_executable(zabro-win32-tests ${win32_test_sources})

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 
 #include "platform/FileIo.h"
+#include "platform/NativePath.h"
 #include "tools/JsonReader.h"
 
 #include <algorithm>
@@ -23,6 +24,11 @@
 
 namespace {
 
+#ifdef _WIN32
+#define ExampleCommandLine "notepad"
+#else
+#define ExampleCommandLine "gedit"
+#endif
 const char* const HelpText =
     "Usage: zabro-file dump [--] FILE\n"
     "       zabro-file build [--] JSON OUT\n"
@@ -39,7 +45,7 @@ const char* const HelpText =
     "  {\"minimizeAtStartup\": false, \"lastId\": 0,\n"
     "   \"hotkeys\": [{\"id\": 0, \"name\": \"Editor\", \"shortcut\": 49221, \"shortcutText\": \"Strg+Alt+E\",\n"
     "                \"lastId\": 0, \"commands\": [{\"id\": 0, \"name\": \"edit\",\n"
-    "                                            \"commandLine\": \"gedit\", \"execMode\": 0}]}]}\n"
+    "                                            \"commandLine\": \"" ExampleCommandLine "\", \"execMode\": 0}]}]}\n"
     "\n"
     "shortcut: the virtual-key code in the low byte, 0x1000 Super (the Windows key), 0x2000 Shift,\n"
     "          0x4000 Ctrl, 0x8000 Alt; no other bits. A key used for typing (a letter, digit,\n"
@@ -329,7 +335,7 @@ int WriteOutput(std::string_view text, std::ostream& out, std::ostream& err) {
 int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
     // A missing file is an error here; the catalogue's load would just keep what it has.
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(fileName), error)) RaiseFOpenError(fileName);
+    if (!std::filesystem::exists(NativePath(fileName), error)) RaiseFOpenError(fileName);
     HotKeyFileName = fileName;
     LoadHotKeyFile();
     int status = 0;

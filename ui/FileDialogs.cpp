@@ -85,21 +85,22 @@ std::optional<std::string> Run(bool save, const FileDialogSettings& s) {
         dialog->setProxyModel(new ExecutableFilesProxy(*dialog, filters[s.ExecutableFilter]));
     if (!s.DefaultExt.empty()) dialog->setDefaultSuffix(FromCp1252(s.DefaultExt));
 
-    const QString fileName = QString::fromStdString(s.FileName);
-    if (!s.InitialDir.empty()) dialog->setDirectory(QString::fromStdString(s.InitialDir));
-    if (!fileName.isEmpty()) {
-        const QFileInfo info(fileName);
-        if (s.InitialDir.empty() && fileName.contains(QLatin1Char('/')) && info.dir().exists())
-            dialog->setDirectory(info.absolutePath());
-        dialog->selectFile(info.fileName());
-    }
+    // Always a folder of our choosing: left alone, the dialog opens where any dialog of the
+    // program was last (the program folder a browse visited, for a hotkey file).
+    const QString fileName = QDir::fromNativeSeparators(QString::fromStdString(s.FileName));
+    const QFileInfo info(fileName);
+    if (fileName.contains(QLatin1Char('/')) && info.dir().exists())
+        dialog->setDirectory(info.absolutePath());
+    else
+        dialog->setDirectory(s.InitialDir.empty() ? QDir::currentPath() : QString::fromStdString(s.InitialDir));
+    if (!fileName.isEmpty()) dialog->selectFile(info.fileName());
 
     const int result = dialog->exec();
     std::optional<std::string> chosen;
     if (dialog) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty())
-            chosen = QDir::toNativeSeparators(files.first()).toStdString();
+            chosen = QDir::toNativeSeparators(QDir::cleanPath(files.first())).toStdString();
         delete dialog;
     }
     if (previous) previous->activateWindow();

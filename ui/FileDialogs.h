@@ -10,8 +10,10 @@ struct FileDialogSettings {
     // several patterns of one entry are separated by ';'. The first entry is active.
     std::string Filter;
     std::string DefaultExt;  // without the dot, e.g. "zbr"; appended to a name typed without one
-    std::string InitialDir;  // native path; empty: the proposed file's directory or the current one
-    std::string FileName;    // native path or bare name proposed in the name field
+    // The dialog opens in the folder of FileName; where that names no existing folder, in
+    // InitialDir (a native path), else in the working folder.
+    std::string InitialDir;
+    std::string FileName;  // native path or bare name proposed in the name field
     bool FileMustExist = false;
     bool OverwritePrompt = false;
     // The filter entry (from 0) that lists the files a user may run: those with the execute

@@ -127,6 +127,18 @@ focus_window() {
 
 focus_main() { focus_window "$(window_named Zabro)"; }
 
+# Deletes the list's first hotkey, answering the question with Yes: a change to the list.
+delete_first_hotkey() {
+  focus_main
+  # The list, its first line (End, then Home, so that the line is selected however the list
+  # starts), Delete.
+  xdotool key alt+c End Home alt+d
+  wait_for '[ -n "$(window_named "Erase Data")" ]' || fail "Delete asked nothing"
+  focus_window "$(window_named "Erase Data")"
+  xdotool key alt+y
+  wait_for '[ -z "$(window_named "Erase Data")" ]' || fail "the question stayed open"
+}
+
 # Presses the combination (xdotool key syntax) while the main window has the focus and
 # waits until the started commands wrote exactly the expected words ("" for none).
 expect_press() {

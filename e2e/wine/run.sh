@@ -23,7 +23,7 @@ folder=$(cd "$1" && pwd) || exit 1
 windows_build=$(cd "$2" && pwd) || exit 1
 linux_build=$(cd "$3" && pwd) || exit 1
 shift 3
-for f in "$folder/zabro.exe" "$windows_build/zabro-wine-holdkey.exe" "$linux_build/app/zabro" \
+for f in "$folder/zabro.exe" "$windows_build/zabro-wine-holdkey.exe" "$windows_build/zabro-wine-probe.exe" "$linux_build/app/zabro" \
          "$linux_build/tools/zabro-file" "$linux_build/e2e/zabro-e2e"; do
   [ -f "$f" ] || { echo "wine-e2e: $f is missing" >&2; exit 1; }
 done
@@ -60,11 +60,13 @@ EOF
 wine regedit /S "$(echo "Z:$work/fonts.reg" | tr / '\\')" >/dev/null 2>&1
 echo "wine-e2e: fresh prefix in $(( $(date +%s) - started )) s"
 
-# The program runs from a copy, so its folder in the build stays as made; the other program
-# of the tests goes beside it.
+# The program runs from a copy, so its folder in the build stays as made; the other programs
+# of the tests go beside it.
 cp -r "$folder" "$work/zabro"
-cp "$windows_build/zabro-wine-holdkey.exe" "$work/zabro/"
+cp "$windows_build/zabro-wine-holdkey.exe" "$windows_build/zabro-wine-probe.exe" "$work/zabro/"
 export ZABRO_WIN_DIR=$work/zabro
+# The installer beside the folder, as make windows makes it.
+export ZABRO_WIN_SETUP=$folder-setup.exe
 export ZABRO=$linux_build/app/zabro ZABRO_FILE_TOOL=$linux_build/tools/zabro-file \
        ZABRO_E2E_TOOL=$linux_build/e2e/zabro-e2e ZABRO_E2E_ARTEFACTS=$windows_build/e2e/artefacts
 

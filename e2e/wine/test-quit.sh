@@ -9,14 +9,7 @@ start_zabro "$file"
 main=$(window_named Zabro)
 
 step "a change: Delete removes the first hotkey"
-focus_main
-# The list, its first line (One: End, then Home, so that the line is selected however the
-# list starts), Delete.
-xdotool key alt+c End Home alt+d
-wait_for '[ -n "$(window_named "Erase Data")" ]' || fail "Delete asked nothing"
-focus_window "$(window_named "Erase Data")"
-xdotool key alt+y
-wait_for '[ -z "$(window_named "Erase Data")" ]' || fail "the question stayed open"
+delete_first_hotkey
 expect_press ctrl+alt+o ""         # its combination went with it
 expect_press ctrl+alt+w two
 

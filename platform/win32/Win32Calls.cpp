@@ -1,13 +1,18 @@
 #include "platform/win32/Win32Calls.h"
 #include "platform/Log.h"
 
+#include "platform/Cp1252.h"
+
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, whose declarations it needs.
+#include <shellapi.h>
 
 #include <cstring>
+#include <cwchar>
 #include <exception>
 
 namespace win32 {
@@ -79,6 +84,43 @@ bool IsExtendedKey(unsigned vk) {
 
 }  // namespace
 
+std::wstring WideFromUtf8(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Utf8FromWide(const wchar_t* wide, size_t length) {
+    if (length == 0) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, static_cast<int>(length), nullptr, 0,
+                                      nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, static_cast<int>(length), utf8.data(), n, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+std::string Utf8FromWide(const std::wstring& wide) { return Utf8FromWide(wide.data(), wide.size()); }
+
+// Through the program's own table, so every byte has its character whatever the system's code
+// pages are.
+std::wstring WideFromCp1252(const std::string& cp1252) { return WideFromUtf8(Cp1252ToUtf8(cp1252)); }
+
+std::string EnvironmentVariable(const wchar_t* name) {
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return Utf8FromWide(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+}
+
 void* CreateHotKeyWindow(HotKeyHandler handler, void* context) {
     if (!RegisterWindowClass()) return nullptr;
     HWND window = CreateWindowExA(0, HotKeyWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -117,35 +159,37 @@ uint16_t FindGlobalAtom(const std::string& name) { return ::GlobalFindAtomA(name
 
 std::vector<std::string> Environment() {
     std::vector<std::string> entries;
-    char* block = GetEnvironmentStringsA();
+    wchar_t* block = GetEnvironmentStringsW();
     if (!block) return entries;
-    for (const char* p = block; *p; p += std::strlen(p) + 1) entries.emplace_back(p);
-    FreeEnvironmentStringsA(block);
+    for (const wchar_t* p = block; *p; p += std::wcslen(p) + 1) entries.push_back(Utf8FromWide(p, std::wcslen(p)));
+    FreeEnvironmentStringsW(block);
     return entries;
 }
 
 unsigned long StartProcess(const std::string& commandLine, unsigned showCode,
                            const std::vector<std::string>* environment) {
-    // CreateProcessA may write into the line, so it gets a copy of its own.
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    std::vector<char> block;
+    // CreateProcessW may write into the line, so it gets a copy of its own.
+    std::wstring line = WideFromCp1252(commandLine);
+    if (line.empty()) return 0;
+    std::vector<wchar_t> block;
     if (environment) {
         for (const std::string& entry : *environment) {
-            block.insert(block.end(), entry.begin(), entry.end());
-            block.push_back('\0');
+            const std::wstring wide = WideFromUtf8(entry);
+            if (wide.empty()) continue;
+            block.insert(block.end(), wide.begin(), wide.end());
+            block.push_back(L'\0');
         }
-        if (block.empty()) block.push_back('\0');
-        block.push_back('\0');
+        if (block.empty()) block.push_back(L'\0');
+        block.push_back(L'\0');
     }
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCode);
     PROCESS_INFORMATION process{};
     // No handle of this process is inherited.
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, environment ? block.data() : nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, environment ? CREATE_UNICODE_ENVIRONMENT : 0,
+                        environment ? block.data() : nullptr, nullptr, &startup, &process))
         return 0;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -170,13 +214,41 @@ std::string KeyName(unsigned vk) {
     return std::string(bytes, static_cast<size_t>(size));
 }
 
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!words) return arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(words[i], std::wcslen(words[i])));
+    LocalFree(words);
+    return arguments;
+}
+
+bool FileExists(const std::string& utf8) {
+    const std::wstring name = WideFromUtf8(utf8);
+    const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void ConnectStandardStreams() {
+    const auto usable = [](DWORD which) {
+        HANDLE handle = GetStdHandle(which);
+        return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+    };
+    const bool out = usable(STD_OUTPUT_HANDLE), err = usable(STD_ERROR_HANDLE);
+    if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    // The C runtime's streams were set up without a console; they are bound to it anew.
+    if (!out) (void)std::freopen("CONOUT$", "w", stdout);
+    if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
 std::string ModuleFileName() {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     // A longer path than the buffer fills it completely; try again with more room.
     while (buffer.size() <= 65536) {
-        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return {};
-        if (n < buffer.size()) return std::string(buffer.data(), n);
+        if (n < buffer.size()) return Utf8FromWide(buffer.data(), n);
         buffer.resize(buffer.size() * 2);
     }
     return {};

@@ -1,12 +1,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cwchar>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "platform/FileIo.h"
+#include "platform/win32/Win32Calls.h"
 
 namespace {
 struct OwnedHandle {
@@ -32,7 +33,8 @@ FileStamp StampFromAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data) {
 
 FileStamp StampOfFile(const std::string& nativeName) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(nativeName.c_str(), GetFileExInfoStandard, &data) ||
+    const std::wstring name = win32::WideFromUtf8(nativeName);
+    if (name.empty() || !GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileStamp{};
     return StampFromAttributes(data);
@@ -42,7 +44,8 @@ FileStamp StampOfFile(const std::string& nativeName) {
 // never taken for the file.
 FileStamp StampOfOwnFile(const std::string& nativeName) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(nativeName.c_str(), GetFileExInfoStandard, &data) ||
+    const std::wstring name = win32::WideFromUtf8(nativeName);
+    if (name.empty() || !GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
         return FileStamp{};
     return StampFromAttributes(data);
@@ -53,12 +56,13 @@ FileReader::~FileReader() {
 }
 
 FileIoResult FileReader::Open(const std::string& nativeName, FileOrigin origin) {
-    const DWORD attributes = GetFileAttributesA(nativeName.c_str());
+    const std::wstring name = win32::WideFromUtf8(nativeName);
+    const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
     const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (origin == FileOrigin::OwnOnly ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
     if (Handle != -1 || attributes == INVALID_FILE_ATTRIBUTES || (attributes & refused)) return FileIoResult::OpenError;
-    OwnedHandle file{
-        CreateFileA(nativeName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    origin == FileOrigin::OwnOnly ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL, nullptr)};
+    OwnedHandle file{CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 origin == FileOrigin::OwnOnly ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL,
+                                 nullptr)};
     // Only files on a disk: a pipe or a device could block or never end.
     if (file.Value == INVALID_HANDLE_VALUE || GetFileType(file.Value) != FILE_TYPE_DISK) return FileIoResult::OpenError;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -88,28 +92,30 @@ FileIoResult FileReader::Read(uint8_t* data, size_t size, size_t& done) {
 // Access: a new file in the user's profile is private already; an old one keeps its list.
 FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data, size_t size, FileStamp* written,
                               FileAccess) {
-    const DWORD attributes = GetFileAttributesA(nativeName.c_str());
+    const std::wstring target = win32::WideFromUtf8(nativeName);
+    if (target.empty()) return FileIoResult::CreateError;
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         return FileIoResult::CreateError;
 
     // A short unpredictable name beside the target, whatever the target's length.
-    const std::string::size_type slash = nativeName.find_last_of("\\/:");
-    const std::string directory = slash == std::string::npos ? std::string() : nativeName.substr(0, slash + 1);
+    const std::wstring::size_type slash = target.find_last_of(L"\\/:");
+    const std::wstring directory = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
     std::random_device random;
-    std::string temp;
+    std::wstring temp;
     OwnedHandle file;
     for (int attempt = 0; attempt < 100 && file.Value == INVALID_HANDLE_VALUE; ++attempt) {
-        char name[24];
-        std::snprintf(name, sizeof name, ".zabro-%08x.tmp", static_cast<unsigned>(random()));
+        wchar_t name[24];
+        std::swprintf(name, 24, L".zabro-%08x.tmp", static_cast<unsigned>(random()));
         temp = directory + name;
         if (FileStepFails(FileStep::Create)) return FileIoResult::CreateError;
-        file.Value = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.Value = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file.Value == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return FileIoResult::CreateError;
     }
     if (file.Value == INVALID_HANDLE_VALUE) return FileIoResult::CreateError;
     auto fail = [&] {
         CloseHandle(file.Release());
-        DeleteFileA(temp.c_str());
+        DeleteFileW(temp.c_str());
         return FileIoResult::WriteError;
     };
     size_t done = 0;
@@ -123,8 +129,8 @@ FileIoResult ReplaceWholeFile(const std::string& nativeName, const uint8_t* data
     if (FileStepFails(FileStep::Flush) || !FlushFileBuffers(file.Value)) return fail();
     CloseHandle(file.Release());
     if (FileStepFails(FileStep::Rename) ||
-        !MoveFileExA(temp.c_str(), nativeName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp.c_str());
+        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp.c_str());
         return FileIoResult::WriteError;
     }
     if (written) *written = StampOfFile(nativeName);

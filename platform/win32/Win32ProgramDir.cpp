@@ -23,5 +23,41 @@ std::string ProgramDirectory() {
 
 void SetProgramDirectoryForTests(std::string directory) { TestDirectory() = std::move(directory); }
 
-// Program Files is not writable for a user; the writability check decides there.
-bool IsInstalledProgramDirectory(const std::string&) { return false; }
+namespace {
+std::string Normalized(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+}
+}  // namespace
+
+// An administrator may write to Program Files (and under Wine everybody may); the file of an
+// installed program still belongs in the user's own folder.
+bool IsInstalledProgramDirectory(const std::string& directory) {
+    const std::string dir = Normalized(directory);
+    for (const wchar_t* variable : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {
+        const std::string prefix = Normalized(win32::EnvironmentVariable(variable));
+        if (!prefix.empty() && dir.size() >= prefix.size() && dir.compare(0, prefix.size(), prefix) == 0 &&
+            (dir.size() == prefix.size() || dir[prefix.size()] == '\\'))
+            return true;
+    }
+    return win32::FileExists(directory + "\\" + win32::UninstallerName);
+}
+
+std::string ProgramsDirectory() {
+    const std::string folder = win32::EnvironmentVariable(L"ProgramFiles");
+    return folder.empty() ? std::string("C:\\") : folder;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments = win32::CommandLineArguments();
+    // Without the wide line (it cannot be read) the C runtime's words are all there is.
+    if (arguments.empty() && argc > 1) return std::vector<std::string>(argv + 1, argv + argc);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    return arguments;
+}
+
+void ConnectStandardStreams() { win32::ConnectStandardStreams(); }

@@ -26,6 +26,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // and the quote opens or closes, 2n+1 give n and a literal quote; other backslashes are
 // literal; "" inside quotes is a literal quote. An unclosed quote runs to the end of the
 // line, so no line is malformed.
+std::string QuoteCommandLineWord(const std::string& word) {
+    // The system's splitting takes everything between double quotes as one word; backslashes
+    // count only before a '"', which a path never ends with.
+    if (!word.empty() && word.find_first_of(" \t") == std::string::npos) return word;
+    return '"' + word + '"';
+}
+
 std::optional<std::vector<std::string>> SplitCommandLine(const std::string& line) {
     std::vector<std::string> words;
     size_t i = 0;

@@ -2,6 +2,7 @@
 
 #include "dialogs/FormHotKeyCommand.h"
 #include "hotkeys/HotKeys.h"
+#include "platform/ProgramDir.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -138,11 +139,11 @@ TEST_F(FormHotKeyCommandTest, BrowseOffersTheTypedLineAndShowsTheChosenPath) {
     TFormHotKeyCommand dialog;
     dialog.SetCommand(target);
     ShowActive(dialog);
-    dialog.TxtExec->setText(QStringLiteral("/usr/bin/typed"));
+    dialog.TxtExec->setText(QStringLiteral("/usr/bin/typed -v"));
 
     FileAnswers = {std::nullopt, std::string("/opt/tools/run"), std::string("/home/u/My Apps/it's.sh")};
     QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);  // cancelled: nothing changes
-    EXPECT_EQ(dialog.TxtExec->text(), "/usr/bin/typed");
+    EXPECT_EQ(dialog.TxtExec->text(), "/usr/bin/typed -v");
     ASSERT_EQ(FileDialogs.size(), 1u);
     const FileDialogSettings& settings = FileDialogs[0];
     EXPECT_EQ(settings.Title, "Browse for file");
@@ -155,7 +156,9 @@ TEST_F(FormHotKeyCommandTest, BrowseOffersTheTypedLineAndShowsTheChosenPath) {
     EXPECT_EQ(settings.ExecutableFilter, 0);
     EXPECT_EQ(settings.DefaultExt, "");
 #endif
+    // The line's program, in its folder; the programs folder for a line without one.
     EXPECT_EQ(settings.FileName, "/usr/bin/typed");
+    EXPECT_EQ(settings.InitialDir, ProgramsDirectory());
     EXPECT_TRUE(settings.FileMustExist);
 
     QTest::mouseClick(dialog.BtnBrowse, Qt::LeftButton);

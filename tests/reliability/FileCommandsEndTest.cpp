@@ -151,6 +151,18 @@ TEST_F(FileCommandsEndTest, TheSessionsSaveRequestAsksWhenItMayAndElseKeepsAReco
     EXPECT_EQ(NamesIn(HotKeyFileName), (std::vector<std::string>{"saved", "unsaved"}));
     EXPECT_FALSE(Form->Modified);
     EXPECT_EQ(Messages.size(), 2u);
+
+    // While the question is open the change is kept already, in case the session stops
+    // waiting for the answer; once answered the recovery file goes.
+    Form->Modified = true;
+    bool keptWhileAsking = false;
+    SetMessageBoxHook([&](const std::string&, const std::string&, unsigned) {
+        keptWhileAsking = Exists(RecoveryFileName(HotKeyFileName));
+        return IDNO;
+    });
+    EXPECT_TRUE(Form->CommitSessionData(true));
+    EXPECT_TRUE(keptWhileAsking);
+    EXPECT_FALSE(Exists(RecoveryFileName(HotKeyFileName)));
 }
 
 TEST_F(FileCommandsEndTest, HotKeysSharingAnIdentifierGetTheirOwnAtLoad) {

@@ -207,3 +207,37 @@ TEST_F(PlatFileDialogs, ProgramDirectoryIsTheDirectoryOfTheRunningProgram) {
     SetProgramDirectoryForTests({});
     EXPECT_EQ(ProgramDirectory(), QCoreApplication::applicationDirPath().toStdString());
 }
+
+// Each dialog opens in the proposed file's folder with its name, whichever folder a dialog
+// visited before; without a folder of its own, in InitialDir.
+TEST_F(PlatFileDialogs, OpensInTheProposedFilesFolderElseInTheInitialFolder) {
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("files")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("programs")));
+    const QString files = Dir.filePath(QStringLiteral("files")), programs = Dir.filePath(QStringLiteral("programs"));
+    struct Case {
+        QString FileName, InitialDir, Folder, Name;
+    };
+    const Case cases[] = {
+        {programs + "/tool", {}, programs, "tool"},
+        {files + "/KeyList.ZBR", {}, files, "KeyList.ZBR"},
+        {QDir::toNativeSeparators(files + "/mine.zbr"), programs, files, "mine.zbr"},
+        {"notepad.exe", programs, programs, "notepad.exe"},
+        {files + "/gone/x.zbr", programs, programs, "x.zbr"},
+    };
+    for (const Case& c : cases) {
+        QString folder, name;
+        WhenModalOpens([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
+            dialog->reject();
+        });
+        FileDialogSettings s = HotKeyFileSettings();
+        s.FileName = c.FileName.toStdString();
+        s.InitialDir = c.InitialDir.toStdString();
+        EXPECT_EQ(ExecuteSaveDialog(s), std::nullopt);
+        EXPECT_EQ(folder, c.Folder) << c.FileName.toStdString();
+        EXPECT_EQ(name, c.Name) << c.FileName.toStdString();
+    }
+}

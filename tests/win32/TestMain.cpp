@@ -1,5 +1,6 @@
 // The test program, which is also the program the start tests run: with --child FILE it
 // writes what it got from its starter to FILE and ends.
+#include "hotkeys/HotKeyFile.h"
 #include "platform/ProgramDir.h"
 
 #include "WinTestSupport.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +27,10 @@ int RunChild(int argc, char** argv) {
     std::fprintf(f, "pid=%lu\n", wintest::ProcessId());
     std::fprintf(f, "dir=%s\n", ProgramDirectory().c_str());
     std::fprintf(f, "mark=%s\n", wintest::GetEnv("ZABRO_CHILD_MARK").c_str());
-    for (int i = 3; i < argc; ++i) std::fprintf(f, "arg=%s\n", argv[i]);
+    std::fprintf(f, "default=%s\n", DefaultHotKeyFileName().c_str());
+    // The words of the wide command line, in UTF-8.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    for (size_t i = 2; i < arguments.size(); ++i) std::fprintf(f, "arg=%s\n", arguments[i].c_str());
     std::fclose(f);
     // Complete or not there: the starter reads the file once it exists.
     return std::rename(partial.c_str(), out.c_str()) == 0 ? 0 : 3;

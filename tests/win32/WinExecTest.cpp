@@ -139,4 +139,37 @@ TEST(Win32WinExec, SplitsLinesAsTheCRuntimeDoes) {
     }
 }
 
+// A program in a folder outside the code page finds its folder and its default file there, and
+// gets the words of its wide command line whole.
+TEST(Win32WinExec, AProgramInAFolderOutsideTheCodePageFindsItself) {
+    const std::string directory = wintest::TempDirectory() + "\\数据 Jürgen";
+    ASSERT_TRUE(wintest::MakeDirectoryWide(directory));
+    ASSERT_TRUE(wintest::CopyFileWide(wintest::ModulePath(), directory + "\\child.exe"));
+    const std::string report = wintest::TempDirectory() + "\\report.txt";
+    ASSERT_TRUE(wintest::StartWide("\"" + directory + "\\child.exe\" --child " + report + " Ελληνικά \"Büro é\""));
+    ChildReport got;
+    ASSERT_TRUE(WaitForReport(report, got));
+    EXPECT_EQ(got.Fields["dir"], directory);
+    EXPECT_EQ(got.Fields["default"], directory + "\\KeyList.ZBR");
+    EXPECT_EQ(got.Args, (std::vector<std::string>{"Ελληνικά", "Büro é"}));
+}
+
+// A browsed program's path on the command line: bare without a blank, else in double quotes
+// (never the POSIX single quotes, which Windows takes as part of the name); either way the
+// system's splitting gives the path back as one word.
+TEST(Win32WinExec, QuotesAProgramsPathAsWindowsSplitsIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\windows\\notepad.exe", "C:\\windows\\notepad.exe"},
+        {"C:\\Program Files\\Zabro\\zabro.exe", "\"C:\\Program Files\\Zabro\\zabro.exe\""},
+        {"D:\\it's\\run.bat", "D:\\it's\\run.bat"},
+        {"C:\\a\tb\\x.exe", "\"C:\\a\tb\\x.exe\""},
+    };
+    for (const auto& [path, line] : cases) {
+        EXPECT_EQ(QuoteCommandLineWord(path), line);
+        const auto words = SplitCommandLine(QuoteCommandLineWord(path) + " arg");
+        ASSERT_TRUE(words.has_value()) << path;
+        EXPECT_EQ(*words, (std::vector<std::string>{path, "arg"}));
+    }
+}
+
 }  // namespace

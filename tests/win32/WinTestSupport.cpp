@@ -1,5 +1,7 @@
 #include "WinTestSupport.h"
 
+#include "platform/win32/Win32Calls.h"
+
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -106,5 +108,43 @@ bool StartupShowCode(unsigned& code) {
 }
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+bool CopyFileWide(const std::string& from, const std::string& to) {
+    return CopyFileW(win32::WideFromUtf8(from).c_str(), win32::WideFromUtf8(to).c_str(), FALSE) != 0;
+}
+
+bool MakeDirectoryWide(const std::string& path) {
+    return CreateDirectoryW(win32::WideFromUtf8(path).c_str(), nullptr) != 0;
+}
+
+std::vector<std::string> NamesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(win32::WideFromUtf8(directory + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(win32::Utf8FromWide(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+void SetEnvWide(const char* name, const std::string& value) {
+    const std::string n = name;
+    SetEnvironmentVariableW(std::wstring(n.begin(), n.end()).c_str(), win32::WideFromUtf8(value).c_str());
+}
+
+bool StartWide(const std::string& commandLine) {
+    std::wstring line = win32::WideFromUtf8(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
 
 }  // namespace wintest

@@ -25,6 +25,15 @@ std::string ModulePath();
 std::string GetEnv(const char* name);
 void SetEnv(const char* name, const std::string& value);
 
+// The same with UTF-8 names through the wide functions, for names outside the code page.
+bool CopyFileWide(const std::string& from, const std::string& to);
+bool MakeDirectoryWide(const std::string& path);
+// The names in a directory as the system lists them (UTF-8), without "." and "..".
+std::vector<std::string> NamesIn(const std::string& directory);
+// Starts a UTF-8 command line with CreateProcessW; false when it could not.
+bool StartWide(const std::string& commandLine);
+void SetEnvWide(const char* name, const std::string& value);
+
 // The startup information of this process: whether a show code was given, and which.
 bool StartupShowCode(unsigned& code);
 unsigned long ProcessId();
