@@ -195,7 +195,7 @@ int RunZabro(int argc, char** argv) {
     words.push_back(nullptr);
     const int wordCount = static_cast<int>(words.size() - 1);
     // A client of the running Zabro: decided before any GUI is made.
-    if (IsActivateRequest(wordCount, words.data())) return RunActivate(wordCount, words.data(), std::cerr);
+    if (IsActivateRequest(wordCount, words.data())) return RunActivate(wordCount, words.data());
     const CommandLineRequest request = ParseCommandLine(wordCount, words.data(), std::cout, std::cerr);
     if (!request.Run) return request.ExitStatus;
     IgnoreFileSizeSignal();

@@ -65,6 +65,14 @@ void SetStringList(GSettings* settings, const char* key, const std::vector<std::
 
 bool IsOwnPath(const std::string& path) { return path.rfind(OwnPrefix, 0) == 0; }
 
+// Writes only a value that differs: every write makes the daemon grab that entry anew.
+void SetString(GSettings* settings, const char* key, const std::string& value) {
+    gchar* current = g_settings_get_string(settings, key);
+    const bool same = current && value == current;
+    g_free(current);
+    if (!same) g_settings_set_string(settings, key, value.c_str());
+}
+
 // The accelerators of every key of a schema that holds accelerators: a string, or a list.
 void AddAccelerators(GSettings* settings, std::set<std::pair<unsigned, uint32_t>>& out) {
     GSettingsSchema* schema = nullptr;
@@ -107,6 +115,7 @@ struct GnomeHotKeyRegistrar::State {
     Settings MediaKeys;
     std::map<int, Entry> Entries;                              // identifier → its keybinding
     std::map<int, std::pair<int32_t, std::string>> Described;  // identifier → number and name
+    std::set<std::string> Leftovers;                           // entries of a killed run, until the list is written
     std::set<std::pair<unsigned, uint32_t>> Holders;
     std::chrono::steady_clock::time_point HoldersRead{};
     bool ListDirty = false;
@@ -130,7 +139,11 @@ struct GnomeHotKeyRegistrar::State {
         for (const std::string& path : StringList(MediaKeys.get(), CustomList))
             if (!IsOwnPath(path)) list.push_back(path);
         for (const auto& [id, entry] : Entries) list.push_back(entry.Path);
-        SetStringList(MediaKeys.get(), CustomList, list);
+        if (list != StringList(MediaKeys.get(), CustomList)) SetStringList(MediaKeys.get(), CustomList, list);
+        // A killed run's entries that this run has not taken over go with the same write.
+        for (const std::string& path : Leftovers)
+            if (std::find(list.begin(), list.end(), path) == list.end()) ResetEntry(path);
+        Leftovers.clear();
     }
 
     void ListChanged() {
@@ -167,17 +180,12 @@ GnomeHotKeyRegistrar::GnomeHotKeyRegistrar(std::string program) : Impl(std::make
     QObject::connect(&Impl->ListTimer, &QTimer::timeout, [this] { Impl->WriteList(); });
     if (!SchemaInstalled(MediaKeysSchema) || !SchemaInstalled(CustomSchema)) return;
     Impl->MediaKeys.reset(g_settings_new(MediaKeysSchema));
-    // What a killed run left: its entries go before anything is registered.
-    bool leftovers = false;
-    for (const std::string& path : StringList(Impl->MediaKeys.get(), CustomList)) {
-        if (!IsOwnPath(path)) continue;
-        Impl->ResetEntry(path);
-        leftovers = true;
-    }
-    if (leftovers) {
-        Impl->ListDirty = true;
-        Impl->WriteList();
-    }
+    // What a killed run left never holds a combination against this run, and goes with the
+    // first write of the list (at the first turn of the event loop): an entry this run takes
+    // over unchanged keeps its grab, so its combination works on without a gap.
+    for (const std::string& path : StringList(Impl->MediaKeys.get(), CustomList))
+        if (IsOwnPath(path)) Impl->Leftovers.insert(path);
+    if (!Impl->Leftovers.empty()) Impl->ListChanged();
 }
 
 GnomeHotKeyRegistrar::~GnomeHotKeyRegistrar() { ReleaseAll(); }
@@ -188,7 +196,7 @@ void GnomeHotKeyRegistrar::DescribeHotKey(int id, int32_t number, const std::str
     Impl->Described[id] = {number, name};
     if (const auto held = Impl->Entries.find(id); held != Impl->Entries.end()) {
         Settings entry = Impl->EntrySettings(held->second.Path);
-        g_settings_set_string(entry.get(), "name", name.c_str());
+        SetString(entry.get(), "name", name);
     }
 }
 
@@ -222,9 +230,9 @@ bool GnomeHotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned k
     const std::string command = std::string(program) + " --activate " + std::to_string(number);
     g_free(program);
     Settings entry = Impl->EntrySettings(path);
-    g_settings_set_string(entry.get(), "name", name.c_str());
-    g_settings_set_string(entry.get(), "command", command.c_str());
-    g_settings_set_string(entry.get(), "binding", accelerator.c_str());
+    SetString(entry.get(), "name", name);
+    SetString(entry.get(), "command", command);
+    SetString(entry.get(), "binding", accelerator);
     const bool listed = held != Impl->Entries.end();
     Impl->Entries[id] = {path, combination};
     if (!listed) Impl->ListChanged();

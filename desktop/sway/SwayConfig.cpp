@@ -171,6 +171,8 @@ public:
         std::string line;
         while (std::getline(stream, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            // A continued line goes on without its indentation.
+            if (!pending.empty()) line = Trim(line);
             if (!line.empty() && line.back() == '\\') {
                 pending += line.substr(0, line.size() - 1);
                 continue;
@@ -258,8 +260,13 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 std::vector<std::string> GlobFiles(const std::string& pattern) {
     std::vector<std::string> paths;
     glob_t found{};
+    // Canonical names, so that a file included twice under two names is read once.
     if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
-        for (size_t i = 0; i < found.gl_pathc; ++i) paths.emplace_back(found.gl_pathv[i]);
+        for (size_t i = 0; i < found.gl_pathc; ++i)
+            if (char* real = realpath(found.gl_pathv[i], nullptr)) {
+                paths.emplace_back(real);
+                std::free(real);
+            }
     globfree(&found);
     return paths;
 }
@@ -292,7 +299,10 @@ std::set<SwayCombination> SwayConfigBindings(const std::string& text, const std:
 }
 
 std::set<SwayCombination> SwayConfigBindings(const std::string& text, const std::string& path) {
-    return SwayConfigBindings(text, path, SwayConfigFiles{ReadSmallFile, GlobFiles});
+    char* real = realpath(path.c_str(), nullptr);
+    const std::string canonical = real ? real : path;
+    std::free(real);
+    return SwayConfigBindings(text, canonical, SwayConfigFiles{ReadSmallFile, GlobFiles});
 }
 
 std::string SwayDefaultConfigPath() {

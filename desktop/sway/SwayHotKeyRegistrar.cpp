@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -336,10 +337,10 @@ void SwayHotKeyRegistrar::HandleEvent(uint32_t type, const QByteArray& payload) 
 void SwayHotKeyRegistrar::BindAgain() {
     // The user may have changed the configuration that was reloaded.
     ReadUserBindings();
+    std::vector<int> given;
     for (auto it = Bindings.begin(); it != Bindings.end();) {
         if (UserBindings.count(it->second.Combination)) {
-            LogLine(
-                {"Zabro: the reloaded sway configuration binds ", it->second.Bindsym, "; Zabro's hotkey gave it up."});
+            given.push_back(it->first);
             it = Bindings.erase(it);
             continue;
         }
@@ -347,4 +348,7 @@ void SwayHotKeyRegistrar::BindAgain() {
         ++it;
     }
     SaveState();
+    // The user's own binding now holds the combination: the hotkey's row says so.
+    for (int id : given)
+        if (RegistrationFailed) RegistrationFailed(id, RegistrationFailure::TakenByDesktop);
 }

@@ -133,6 +133,11 @@ TEST_F(GnomeRegistrar, AKilledRunsEntriesGoAtTheNextStart) {
     Gsettings({QStringLiteral("set"), QStringLiteral("org.gnome.settings-daemon.plugins.media-keys"),
                QStringLiteral("custom-keybindings"), leftover});
     Registrar = std::make_unique<GnomeHotKeyRegistrar>(Dir.filePath(QStringLiteral("record")).toStdString());
+    // They go at the first turn of the event loop, with the list's first write (which the
+    // settings service stores a moment later).
+    QElapsedTimer timer;
+    for (timer.start(); timer.elapsed() < 3000 && CustomList() != UserList;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(CustomList(), UserList);
     Registrar->DescribeHotKey(SentinelId, SentinelId, "Sentinel");
     ASSERT_TRUE(Registrar->RegisterHotKey(SentinelId, MOD_CONTROL | MOD_SHIFT, 0x7B));
@@ -140,3 +145,11 @@ TEST_F(GnomeRegistrar, AKilledRunsEntriesGoAtTheNextStart) {
 }
 
 }  // namespace
+
+// Not the unit tests' main: that one gives the tests a configuration folder of their own, and
+// GSettings reads the session's settings from the session's folder.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

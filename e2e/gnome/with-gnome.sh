@@ -78,6 +78,13 @@ user_binding custom1 "Also mine" "<Super>F2" user-f2
 gsettings set org.gnome.settings-daemon.plugins.media-keys custom-keybindings "['$base/custom0/', '$base/custom1/']" ||
   die "cannot write the settings"
 
+# A test-only extension lets the tests ask the shell (org.gnome.Shell.Eval): this session only.
+extension=zabro-tests@zabro.invalid
+mkdir -p "$XDG_DATA_HOME/gnome-shell/extensions/$extension"
+cp "$(dirname "$0")"/shell-extension/* "$XDG_DATA_HOME/gnome-shell/extensions/$extension/"
+gsettings set org.gnome.shell enabled-extensions "['$extension']"
+# The shell's banner (here: about the session of root) would take the keyboard from the tests' windows.
+gsettings set org.gnome.desktop.notifications show-banners false
 gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display wayland-zabro \
   >"$work/gnome-shell.log" 2>&1 &
 pids+=($!)

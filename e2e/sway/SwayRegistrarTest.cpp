@@ -114,7 +114,18 @@ TEST_F(SwayRegistrar, TheUsersOwnBindingsAreHeldByTheDesktopAndKeepWorking) {
 TEST_F(SwayRegistrar, ReRegisteringMovesTheBindingAndAReloadBindsAgain) {
     ASSERT_TRUE(Registrar->RegisterHotKey(3, CtrlAlt, 'A'));
     ASSERT_TRUE(Registrar->RegisterHotKey(3, CtrlAlt, 'B'));
+    ASSERT_TRUE(Registrar->RegisterHotKey(8, CtrlAlt, 'R'));
     EXPECT_EQ(Presses({QStringLiteral("ctrl+alt+a"), QStringLiteral("ctrl+alt+b")}), std::vector<int>{3});
+    // The reloaded configuration binds Ctrl+Alt+R itself: Zabro gives it up and says so.
+    QFile included(qEnvironmentVariable("WITH_SWAY_INCLUDED"));
+    ASSERT_TRUE(included.open(QIODevice::ReadOnly));
+    const QByteArray original = included.readAll();
+    included.close();
+    ASSERT_TRUE(included.open(QIODevice::Append));
+    included.write("bindsym Ctrl+Mod1+r exec true\n");
+    included.close();
+    std::vector<std::pair<int, RegistrationFailure>> refused;
+    Registrar->RegistrationFailed = [&](int id, RegistrationFailure why) { refused.emplace_back(id, why); };
     ASSERT_EQ(QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("reload")}), 0);
     // The reload's event reaches the registrar in the event loop, which binds again: the
     // presses are tried until they arrive.
@@ -122,6 +133,11 @@ TEST_F(SwayRegistrar, ReRegisteringMovesTheBindingAndAReloadBindsAgain) {
     for (int attempt = 0; attempt < 20 && got != std::vector<int>{3}; ++attempt)
         got = Presses({QStringLiteral("ctrl+alt+b")}, 500);
     EXPECT_EQ(got, std::vector<int>{3});
+    EXPECT_EQ(refused, (std::vector<std::pair<int, RegistrationFailure>>{{8, RegistrationFailure::TakenByDesktop}}));
+    ASSERT_TRUE(included.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    included.write(original);
+    included.close();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("reload")}), 0);
 }
 
 TEST_F(SwayRegistrar, AKilledRunsBindingsGoAtTheNextStartAndTheEndReleasesAll) {

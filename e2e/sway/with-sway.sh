@@ -7,7 +7,8 @@
 # Usage: e2e/sway/with-sway.sh command [args...]; the command's exit status is passed on.
 # The command finds WAYLAND_DISPLAY, SWAYSOCK and DBUS_SESSION_BUS_ADDRESS set, the user's
 # bindings' output in $WITH_SWAY_USER_RAN (Ctrl+Alt+U writes "user", Super+F2 "user-f2")
-# and sway's output in $WITH_SWAY_LOG.
+# sway's output in $WITH_SWAY_LOG, and the included file of the configuration in
+# $WITH_SWAY_INCLUDED.
 set -u
 . "$(dirname "$0")/../runner.sh" with-sway "$@"
 
@@ -31,6 +32,7 @@ chmod 700 "$work/home/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home/runtime" TMPDIR="$work/home/tmp"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
 export WITH_SWAY_USER_RAN="$HOME/user-ran" WITH_SWAY_LOG="$HOME/sway.log"
+export WITH_SWAY_INCLUDED="$XDG_CONFIG_HOME/sway/config.d/keys"
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS
 
 config="$XDG_CONFIG_HOME/sway/config"
@@ -41,7 +43,7 @@ set \$mod Mod4
 bindsym Ctrl+Mod1+u exec echo user >> $WITH_SWAY_USER_RAN
 include config.d/*
 CONF
-cat >"$XDG_CONFIG_HOME/sway/config.d/keys" <<CONF
+cat >"$WITH_SWAY_INCLUDED" <<CONF
 bindsym {
   \$mod+F2 exec echo user-f2 >> $WITH_SWAY_USER_RAN
 }
