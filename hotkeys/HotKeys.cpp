@@ -21,18 +21,24 @@ CommandFailedHook FailedHook;
 // The list checks each element as it reads it, so a file of millions of wrong records fails at
 // the first.
 template <class Element>
-std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream) {
+void ReadListOf(TObjectStream& stream, std::unique_ptr<TIDList>& list) {
     stream.ExpectListElements([](const TStreamableObject& element) {
         // The exact class, the usual case, by its type alone (no hierarchy walk).
         return typeid(element) == typeid(Element) || dynamic_cast<const Element*>(&element) != nullptr;
     });
-    std::unique_ptr<TIDList> list = stream.ReadObjectAs<TIDList>();
+    // The owner's empty list is read into as it is: no list made only to drop this one.
+    std::unique_ptr<TStreamableObject> other = list->Count() == 0 ? stream.ReadObjectInto(*list) : stream.ReadObject();
+    if (other) {
+        auto* typed = dynamic_cast<TIDList*>(other.get());
+        if (!typed) RaiseInvalidCast();
+        other.release();
+        list.reset(typed);
+    }
     stream.TakeElementCheck();  // not a list after all: no later list takes it
     for (int32_t i = 0; i < list->Count(); ++i) {
         const TStreamableObject* element = list->At(i);
         if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();
     }
-    return list;
 }
 
 }  // namespace
@@ -90,7 +96,7 @@ void THotZabro::Load(TObjectStream& stream) {
     TSimpleListEntry::Load(stream);
     stream.ReadInteger();  // record version
     ShortCut = stream.ReadWord();
-    Commands = ReadListOf<THotKeyCommand>(stream);
+    ReadListOf<THotKeyCommand>(stream, Commands);
 }
 
 void THotZabro::CopyTo(TStreamableObject& dest) const {
@@ -142,7 +148,7 @@ void THotKeyFile::Store(TObjectStream& stream) const {
 void THotKeyFile::Load(TObjectStream& stream) {
     stream.ReadInteger();  // record version
     MinimizeAtStartup = stream.ReadBoolean();
-    HotKeyList = ReadListOf<THotZabro>(stream);
+    ReadListOf<THotZabro>(stream, HotKeyList);
 }
 
 void THotKeyFile::CopyTo(TStreamableObject& dest) const {

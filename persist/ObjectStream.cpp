@@ -181,11 +181,25 @@ std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {
     }
 }
 
-std::unique_ptr<TStreamableObject> TObjectStream::ReadNestedObject() {
+std::unique_ptr<TStreamableObject> TObjectStream::ReadObjectInto(TStreamableObject& target) {
+    if (Nesting > 0) return ReadNestedObject(&target);
+    try {
+        return ReadNestedObject(&target);
+    } catch (const std::bad_alloc&) {
+        RaiseReadError();
+    }
+}
+
+std::unique_ptr<TStreamableObject> TObjectStream::ReadNestedObject(TStreamableObject* target) {
     NestingGuard guard(Nesting);
     const int32_t code = ReadInteger();
     const TRegistryEntry& entry = ClassForCode(code);
+    // Charged alike either way: a file's limits do not depend on where it is read into.
     ChargeMemory(HeapBlock(entry.InstanceBytes));
+    if (target && target->GetRegistrationCode() == code) {
+        target->Load(*this);
+        return nullptr;
+    }
     std::unique_ptr<TStreamableObject> object = entry.Create();
     object->Load(*this);
     return object;

@@ -49,6 +49,9 @@ public:
     bool ReadBoolean();
     std::string ReadString();
     std::unique_ptr<TStreamableObject> ReadObject();
+    // The next object: when it is of target's class, read into target (null returned), which
+    // saves making one only to drop target for it; else as ReadObject.
+    std::unique_ptr<TStreamableObject> ReadObjectInto(TStreamableObject& target);
     // An object of another class than T is the invalid-conversion error; it is released.
     template <class T>
     std::unique_ptr<T> ReadObjectAs() {
@@ -104,7 +107,7 @@ private:
     void ReadAcross(void* data, size_t size);
     template <class T>
     T ReadValue();
-    std::unique_ptr<TStreamableObject> ReadNestedObject();
+    std::unique_ptr<TStreamableObject> ReadNestedObject(TStreamableObject* target = nullptr);
 
     std::vector<uint8_t> Buffer;
     size_t Pos = 0;
