@@ -25,7 +25,7 @@ fi
 rounds=${ROUNDS:-3}
 work=$(mktemp -d)
 keyboard=
-trap '[ -n "$keyboard" ] && kill "$keyboard" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [ -z "$keyboard" ] || kill "$keyboard" 2>/dev/null || true' EXIT
 export QT_QPA_PLATFORM=wayland
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
