@@ -549,8 +549,11 @@ void HotKeyDispatch::SuspendForCapture(bool on) {
             return;
         }
         Capture = CaptureState::Suspended;
+        // Let go together: one answer from the system for all of them.
+        std::vector<int> ids;
         for (const Entry& entry : Entries)
-            if (entry.Record && entry.Holds) Registrar.UnregisterHotKey(entry.Atom);
+            if (entry.Record && entry.Holds) ids.push_back(entry.Atom);
+        Registrar.UnregisterHotKeys(ids);
         return;
     }
     const CaptureState was = std::exchange(Capture, CaptureState::None);

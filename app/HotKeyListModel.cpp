@@ -38,8 +38,10 @@ std::string Description(const THotZabro& hotkey) {
 std::string SortKey(const THotZabro& hotkey) { return CompareKey(Description(hotkey)); }
 
 // What the row's text depends on, without making the text.
-uint64_t Fingerprint(const THotZabro& hotkey) {
-    return std::hash<std::string_view>{}(hotkey.Name) ^ (uint64_t(hotkey.ShortCut) * 0x9E3779B97F4A7C15ull);
+uint32_t Fingerprint(const THotZabro& hotkey) {
+    const uint64_t hash =
+        std::hash<std::string_view>{}(hotkey.Name) ^ (uint64_t(hotkey.ShortCut) * 0x9E3779B97F4A7C15ull);
+    return uint32_t(hash ^ hash >> 32);
 }
 
 // The rows' order: by text; among equal texts the later hotkey (the higher ID) first.
@@ -56,7 +58,7 @@ int HotKeyListModel::rowCount(const QModelIndex& parent) const { return parent.i
 
 QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(Rows.size())) return {};
-    const THotZabro& hotkey = *Rows[size_t(index.row())];
+    const THotZabro& hotkey = *At(size_t(index.row()));
     switch (role) {
     case Qt::DisplayRole: return FromCp1252(Description(hotkey));
     case Qt::DecorationRole:
@@ -77,7 +79,7 @@ QVariant HotKeyListModel::data(const QModelIndex& index, int role) const {
 }
 
 THotZabro* HotKeyListModel::RecordAt(int row) const {
-    return row >= 0 && row < int(Rows.size()) ? Rows[size_t(row)] : nullptr;
+    return row >= 0 && row < int(Rows.size()) ? At(size_t(row)) : nullptr;
 }
 
 size_t HotKeyListModel::PlaceOf(const std::string& key, const THotZabro& hotkey) const {
@@ -85,7 +87,7 @@ size_t HotKeyListModel::PlaceOf(const std::string& key, const THotZabro& hotkey)
     size_t low = 0, high = Rows.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (Before(SortKey(*Rows[middle]), *Rows[middle], key, hotkey))
+        if (Before(SortKey(*At(middle)), *At(middle), key, hotkey))
             low = middle + 1;
         else
             high = middle;
@@ -96,22 +98,28 @@ size_t HotKeyListModel::PlaceOf(const std::string& key, const THotZabro& hotkey)
 int HotKeyListModel::RowOf(const THotZabro& hotkey) const {
     const std::string key = SortKey(hotkey);
     for (size_t row = PlaceOf(key, hotkey); row < Rows.size(); ++row) {
-        if (Rows[row] == &hotkey) return int(row);
-        if (CompareKeys(SortKey(*Rows[row]), key) != 0) break;
+        if (At(row) == &hotkey) return int(row);
+        if (CompareKeys(SortKey(*At(row)), key) != 0) break;
     }
     // Its text changed since it was placed: look for the record itself.
     return FindRow(&hotkey);
 }
 
 int HotKeyListModel::FindRow(const THotZabro* hotkey) const {
-    const auto found = std::find(Rows.begin(), Rows.end(), hotkey);
-    return found == Rows.end() ? -1 : int(found - Rows.begin());
+    for (size_t row = 0; row < Rows.size(); ++row)
+        if (At(row) == hotkey) return int(row);
+    return -1;
 }
 
-void HotKeyListModel::Place(THotZabro& hotkey) {
+int HotKeyListModel::KnownIndex(const THotZabro& hotkey) const {
+    const auto found = std::find(Known.begin(), Known.end(), &hotkey);
+    return found == Known.end() ? -1 : int(found - Known.begin());
+}
+
+void HotKeyListModel::Place(THotZabro& hotkey, uint32_t known) {
     const int row = int(PlaceOf(SortKey(hotkey), hotkey));
     beginInsertRows({}, row, row);
-    Rows.insert(Rows.begin() + row, &hotkey);
+    Rows.insert(Rows.begin() + row, known);
     endInsertRows();
 }
 
@@ -122,34 +130,38 @@ void HotKeyListModel::Take(int row) {
 }
 
 void HotKeyListModel::Insert(THotZabro& hotkey) {
-    InListOrder.push_back({&hotkey, Fingerprint(hotkey)});
-    Place(hotkey);
+    Known.push_back(&hotkey);
+    Seen.push_back(Fingerprint(hotkey));
+    Place(hotkey, uint32_t(Known.size() - 1));
 }
 
 void HotKeyListModel::Remove(const THotZabro& hotkey) {
-    const auto known =
-        std::find_if(InListOrder.begin(), InListOrder.end(), [&](const Known& k) { return k.Record == &hotkey; });
-    if (known != InListOrder.end()) InListOrder.erase(known);
     if (const int row = RowOf(hotkey); row >= 0) Take(row);
+    const int known = KnownIndex(hotkey);
+    if (known < 0) return;
+    Known.erase(Known.begin() + known);
+    Seen.erase(Seen.begin() + known);
+    // The rows after it in list order move up one.
+    for (uint32_t& index : Rows)
+        if (index > uint32_t(known)) --index;
 }
 
 void HotKeyListModel::Update(const THotZabro& hotkey) {
-    const auto known =
-        std::find_if(InListOrder.begin(), InListOrder.end(), [&](const Known& k) { return k.Record == &hotkey; });
-    const uint64_t seen = Fingerprint(hotkey);
-    if (known == InListOrder.end() || known->Seen == seen) return MarkChanged(hotkey);
-    known->Seen = seen;
+    const int known = KnownIndex(hotkey);
+    const uint32_t seen = Fingerprint(hotkey);
+    if (known < 0 || Seen[size_t(known)] == seen) return MarkChanged(hotkey);
+    Seen[size_t(known)] = seen;
     const int from = RowOf(hotkey);
     if (from < 0) return;
     // Its place among the other rows, then a move: a selection stays on it.
-    THotZabro* record = Rows[size_t(from)];
+    const uint32_t moving = Rows[size_t(from)];
     Rows.erase(Rows.begin() + from);
     const int to = int(PlaceOf(SortKey(hotkey), hotkey));
-    Rows.insert(Rows.begin() + from, record);
+    Rows.insert(Rows.begin() + from, moving);
     if (to != from) {
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
         Rows.erase(Rows.begin() + from);
-        Rows.insert(Rows.begin() + to, record);
+        Rows.insert(Rows.begin() + to, moving);
         endMoveRows();
     }
     emit dataChanged(index(to), index(to));
@@ -166,12 +178,12 @@ void HotKeyListModel::MarkChanged(const THotZabro& hotkey) {
 
 void HotKeyListModel::Sync(const TIDList& list) {
     const int32_t count = list.Count();
-    if (size_t(count) != InListOrder.size()) return Rebuild(list);
+    if (size_t(count) != Known.size()) return Rebuild(list);
     std::vector<const THotZabro*> changed;
     for (int32_t i = 0; i < count; ++i) {
         const THotZabro* hotkey = HotKeyAt(list, i);
-        if (InListOrder[size_t(i)].Record != hotkey) return Rebuild(list);
-        if (InListOrder[size_t(i)].Seen != Fingerprint(*hotkey)) changed.push_back(hotkey);
+        if (Known[size_t(i)] != hotkey) return Rebuild(list);
+        if (Seen[size_t(i)] != Fingerprint(*hotkey)) changed.push_back(hotkey);
     }
     // Renamed behind our back: a few are moved, many lay the rows anew.
     if (changed.size() > 64) return Rebuild(list);
@@ -187,20 +199,22 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
     std::string keys;
     std::vector<size_t> ends(count);
     std::unordered_map<TShortCut, std::string> shortCutKeys;
-    InListOrder.clear();
-    InListOrder.reserve(count);
+    std::vector<uint32_t> seen(count);
     for (size_t i = 0; i < count; ++i) {
         THotZabro& hotkey = *HotKeyAt(list, int32_t(i));
         records[i] = &hotkey;
         auto [shortCut, made] = shortCutKeys.try_emplace(hotkey.ShortCut);
         if (made) shortCut->second = CompareKey(ShortCutText(hotkey.ShortCut));
-        // The row's own text: a name of megabytes sorts by the start its row shows.
-        AppendCompareKey(keys, std::string_view(hotkey.Name).substr(0, MaxShownBytes));
+        // The text the row shows, as SortKey makes it: a very long name by its shown start.
+        if (hotkey.Name.size() <= MaxShownBytes)
+            AppendCompareKey(keys, hotkey.Name);
+        else
+            AppendCompareKey(keys, ShownText(hotkey.Name));
         keys += " (";
         keys += shortCut->second;
         keys += ')';
         ends[i] = keys.size();
-        InListOrder.push_back({&hotkey, Fingerprint(hotkey)});
+        seen[i] = Fingerprint(hotkey);
     }
     const auto keyOf = [&](size_t i) {
         const size_t begin = i == 0 ? 0 : ends[i - 1];
@@ -236,10 +250,12 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
         if (records[a.Index]->ID != records[b.Index]->ID) return records[a.Index]->ID > records[b.Index]->ID;
         return a.Index < b.Index;
     });
+    std::vector<uint32_t> rows(count);
+    for (size_t row = 0; row < count; ++row) rows[row] = order[row].Index;
+    order = {};
     beginResetModel();
-    Rows.clear();
-    Rows.shrink_to_fit();
-    Rows.reserve(count);
-    for (const Sorted& sorted : order) Rows.push_back(records[sorted.Index]);
+    Known = std::move(records);
+    Seen = std::move(seen);
+    Rows = std::move(rows);
     endResetModel();
 }

@@ -45,18 +45,20 @@ public:
     std::function<QString(const THotZabro&)> Problem;
 
 private:
-    struct Known {
-        THotZabro* Record;
-        uint64_t Seen;  // the hash of the text the row shows
-    };
     void Rebuild(const TIDList& list);
+    THotZabro* At(size_t row) const { return Known[Rows[row]]; }
     // Where a row with the text key of hotkey belongs.
     size_t PlaceOf(const std::string& key, const THotZabro& hotkey) const;
-    void Place(THotZabro& hotkey);
+    // Known's index of hotkey, or -1.
+    int KnownIndex(const THotZabro& hotkey) const;
+    void Place(THotZabro& hotkey, uint32_t known);
     void Take(int row);
 
-    std::vector<THotZabro*> Rows;  // sorted
-    std::vector<Known> InListOrder;
+    // The hotkeys in list order, with a hash of the text each row shows (16 bytes a hotkey with
+    // the rows); the rows are indices into them, in the order of their texts.
+    std::vector<THotZabro*> Known;
+    std::vector<uint32_t> Seen;
+    std::vector<uint32_t> Rows;
     // Looked up in the icon theme when a row first needs it, not before the first paint.
     mutable QIcon Warning;
     mutable bool WarningLoaded = false;

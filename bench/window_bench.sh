@@ -81,7 +81,7 @@ row() {  # LABEL KEY UNIT DIVISOR: a zabro figure, its ratios to the floor and t
       printf "%-26s %9.1f %-2s %8s %8s %9.1f %-2s %8s %8s %7.1fx\n", l, a / d, u, ratio(a, fa), ratio(a, ba),
         b / d, u, ratio(b, fb), ratio(b, bb), b / a }'
 }
-row "start-up until idle" startup_ms ms 1
+row "start-up, every hotkey on" startup_ms ms 1
 row "Edit, then Cancel" edit_cancel_ms ms 1
 row "Edit (rename), then OK" edit_ok_ms ms 1
 row "New, then OK" new_ok_ms ms 1

@@ -93,6 +93,8 @@ void TObjectList::Load(TObjectStream& stream) {
         CheckElement(*element);
         elements.push_back(std::move(element));
     }
+    // The array grew by doubling: a long list keeps only the room its elements take.
+    if (elements.capacity() - elements.size() > 1024) elements.shrink_to_fit();
     AddAll(std::move(elements));
 }
 

@@ -38,8 +38,6 @@ public:
     int32_t GetRegistrationCode() const override { return Code; }
     const char* ClassName() const override { return "TObjectList"; }
 
-    int32_t Current = -1;
-
 protected:
     // What an element read from a stream must be for this list; the invalid-conversion error
     // otherwise. Any object will do for an unsorted list.
@@ -52,6 +50,11 @@ protected:
     static T& CheckedCastPtr(TStreamableObject* object);
 
     std::vector<std::unique_ptr<TStreamableObject>> Items;
+
+public:
+    // Declared after Items: a derived list's first field (TIDList's LastID) then takes the room
+    // after it, which makes every hotkey's command list a size class smaller.
+    int32_t Current = -1;
 };
 
 class TSortedObjectList : public TObjectList {

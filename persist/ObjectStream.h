@@ -52,7 +52,8 @@ public:
     std::unique_ptr<T> ReadObjectAs() {
         std::unique_ptr<TStreamableObject> object = ReadObject();
         // The exact class, the usual case, is told by its type alone (no hierarchy walk).
-        T* typed = typeid(*object) == typeid(T) ? static_cast<T*>(object.get()) : dynamic_cast<T*>(object.get());
+        const TStreamableObject& read = *object;
+        T* typed = typeid(read) == typeid(T) ? static_cast<T*>(object.get()) : dynamic_cast<T*>(object.get());
         if (!typed) RaiseInvalidCast();
         object.release();
         return std::unique_ptr<T>(typed);

@@ -125,7 +125,12 @@ focus_window() {
   sleep 0.3
 }
 
-focus_main() { focus_window "$(window_named Zabro)"; }
+# A search that meets a window going away at that moment finds nothing: it is asked again.
+focus_main() {
+  local id=
+  wait_for 'id=$(window_named Zabro); [ -n "$id" ]' || fail "no main window \"Zabro\""
+  focus_window "$id"
+}
 
 # Deletes the list's first hotkey, answering the question with Yes: a change to the list.
 delete_first_hotkey() {

@@ -291,6 +291,37 @@ TEST_F(AppTest, ListOrderIsTheCompareKeyOrderOfTheWholeLine) {
         EXPECT_EQ(Form->Rows().RecordAt(int(row)), expected[row]) << row << ": " << line(expected[row]);
 }
 
+// The rows follow their hotkeys when one leaves the list from its start, middle or end, one
+// comes, and one is renamed; a refresh then finds nothing to lay anew.
+TEST_F(AppTest, RowsStayOnTheirHotKeysThroughRemovalsArrivalsAndRenames) {
+    THotZabro& delta = AddHotKey("Delta", CtrlAltA);
+    AddHotKey("Alpha", CtrlAltB);
+    THotZabro& charlie = AddHotKey("Charlie", 0);
+    THotZabro& bravo = AddHotKey("Bravo", 0);
+    StartForm();
+    HotKeyListModel& rows = Form->Rows();
+    const auto remove = [&](THotZabro& hotkey) {
+        rows.Remove(hotkey);
+        HotKeyFile->HotKeyList->Remove(&hotkey);
+    };
+    remove(delta);  // the first in list order
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Alpha (Strg+Alt+B)", "Bravo ()", "Charlie ()"}));
+    auto echo = std::make_unique<THotZabro>();
+    echo->Name = "Echo";
+    THotZabro& added = *echo;
+    HotKeyFile->HotKeyList->Add(std::move(echo));
+    rows.Insert(added);
+    remove(charlie);  // the middle
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Alpha (Strg+Alt+B)", "Bravo ()", "Echo ()"}));
+    bravo.Name = "Zulu";
+    rows.Update(bravo);
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Alpha (Strg+Alt+B)", "Echo ()", "Zulu ()"}));
+    remove(added);  // the last
+    Form->RefreshHotKeyList();
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Alpha (Strg+Alt+B)", "Zulu ()"}));
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(rows.RowOf(*rows.RecordAt(row)), row);
+}
+
 // With the option set, the start minimises; a return from another form of the program, a
 // restore from the tray and a message box do not.
 TEST_F(AppTest, OptionMinimisesAtTheStartOnly) {

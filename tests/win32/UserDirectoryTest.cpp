@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +89,34 @@ TEST(Win32UserDirectory, WithoutAWritableProgramDirectoryTheFileGoesToAppData) {
     HotKeysFinalize();
     PersistFinalize();
     SetProgramDirectoryForTests(std::string());
+}
+
+// An installed Zabro (under Program Files, or with the installer's uninstaller beside it) keeps
+// its hotkeys in %APPDATA%\zabro even where it may write beside itself; a portable folder
+// keeps them beside zabro.exe.
+TEST(Win32UserDirectory, AnInstalledZabroKeepsItsFileInAppData) {
+    const std::string base = wintest::TempDirectory();
+    const std::string programFiles = base + "\\Program Files", installed = programFiles + "\\Zabro";
+    const std::string elsewhere = base + "\\Tools\\Zabro", portable = base + "\\Stick\\Zabro";
+    for (const std::string& dir : {programFiles, installed, base + "\\Tools", elsewhere, base + "\\Stick", portable})
+        ASSERT_TRUE(wintest::MakeDirectory(dir)) << dir;
+    ASSERT_TRUE(wintest::WriteBytes(elsewhere + "\\uninstall.exe", {1}));
+    const std::string previous = wintest::GetEnv("ProgramFiles");
+    wintest::SetEnv("ProgramFiles", programFiles);
+    ScopedAppData appData(base);
+    const std::pair<std::string, std::string> cases[] = {
+        {installed, base + "\\zabro\\KeyList.ZBR"},
+        {elsewhere, base + "\\zabro\\KeyList.ZBR"},
+        {portable, portable + "\\KeyList.ZBR"},
+        {programFiles + "Old", programFiles + "Old\\KeyList.ZBR"},  // only the folder itself and below
+    };
+    ASSERT_TRUE(wintest::MakeDirectory(programFiles + "Old"));
+    for (const auto& [program, file] : cases) {
+        SetProgramDirectoryForTests(program);
+        EXPECT_EQ(DefaultHotKeyFileName(), file) << program;
+    }
+    SetProgramDirectoryForTests(std::string());
+    wintest::SetEnv("ProgramFiles", previous);
 }
 
 }  // namespace
