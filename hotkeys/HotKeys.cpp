@@ -22,8 +22,10 @@ CommandFailedHook FailedHook;
 // the first.
 template <class Element>
 std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream) {
-    stream.ExpectListElements(
-        [](const TStreamableObject& element) { return dynamic_cast<const Element*>(&element) != nullptr; });
+    stream.ExpectListElements([](const TStreamableObject& element) {
+        // The exact class, the usual case, by its type alone (no hierarchy walk).
+        return typeid(element) == typeid(Element) || dynamic_cast<const Element*>(&element) != nullptr;
+    });
     std::unique_ptr<TIDList> list = stream.ReadObjectAs<TIDList>();
     stream.TakeElementCheck();  // not a list after all: no later list takes it
     for (int32_t i = 0; i < list->Count(); ++i) {

@@ -51,6 +51,7 @@ void TObjectStream::LoadFromFile(const std::string& nativeName, FileOrigin origi
     MemoryLeft = MemoryBudgetFor(SourceLeft);
     Stamp = reader->OpenedStamp();
     Source = std::move(reader);
+    ForgetKnownClasses();
 }
 
 void TObjectStream::SaveToFile(const std::string& nativeName) const {
@@ -67,6 +68,7 @@ void TObjectStream::SetBytes(std::vector<uint8_t> bytes) {
     Pos = 0;
     Source.reset();
     SourceLeft = 0;
+    ForgetKnownClasses();
 }
 
 void TObjectStream::Write(const void* data, size_t size) {
@@ -182,9 +184,23 @@ std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {
 std::unique_ptr<TStreamableObject> TObjectStream::ReadNestedObject() {
     NestingGuard guard(Nesting);
     const int32_t code = ReadInteger();
-    const TRegistryEntry& entry = ClassRegistry->GetClassForID(code);
+    const TRegistryEntry& entry = ClassForCode(code);
     ChargeMemory(HeapBlock(entry.InstanceBytes));
     std::unique_ptr<TStreamableObject> object = entry.Create();
     object->Load(*this);
     return object;
+}
+
+void TObjectStream::ForgetKnownClasses() {
+    for (KnownClass& known : KnownClasses) known = {};
+    NextKnownClass = 0;
+}
+
+const TRegistryEntry& TObjectStream::ClassForCode(int32_t code) {
+    for (const KnownClass& known : KnownClasses)
+        if (known.Entry && known.Code == code && known.Registry == ClassRegistry) return *known.Entry;
+    const TRegistryEntry& entry = ClassRegistry->GetClassForID(code);
+    KnownClasses[NextKnownClass] = {ClassRegistry, code, &entry};
+    NextKnownClass = (NextKnownClass + 1) % std::size(KnownClasses);
+    return entry;
 }

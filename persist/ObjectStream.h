@@ -14,6 +14,8 @@
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 
+struct TRegistryEntry;
+
 class TObjectStream {
 public:
     static constexpr int32_t DefaultSize = 16384;
@@ -113,4 +115,17 @@ private:
     FileStamp Stamp;
     size_t MemoryLeft = SIZE_MAX;
     ElementCheck NextElementCheck = nullptr;
+    // The classes last read: a file repeats a few class codes hundreds of thousands of times,
+    // so most codes are found here without a registry search. Kept per stream (no shared
+    // state between threads) and for the registry they came from.
+    struct KnownClass {
+        const void* Registry = nullptr;
+        int32_t Code = 0;
+        const TRegistryEntry* Entry = nullptr;
+    };
+    KnownClass KnownClasses[4];
+    size_t NextKnownClass = 0;
+    const TRegistryEntry& ClassForCode(int32_t code);
+    // A new load may come after the registry changed.
+    void ForgetKnownClasses();
 };
