@@ -16,4 +16,25 @@ runner_cleanup() {
   rm -rf "$work"
 }
 trap runner_cleanup EXIT
+
+# The configuration of a private D-Bus bus that lets every client own and reach every name:
+# type (session or system), socket path, and a folder of services it may start (none: it
+# starts nothing by itself).
+private_bus_config() {
+  cat <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$1</type>
+  <listen>unix:path=$2</listen>
+  ${3:+<servicedir>$3</servicedir>}
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+}
 trap 'exit 130' INT TERM

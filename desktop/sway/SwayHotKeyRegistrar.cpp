@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -145,6 +146,9 @@ SwayHotKeyRegistrar::SwayHotKeyRegistrar(std::string socketPath, std::string sta
     fcntl(events, F_SETFL, fcntl(events, F_GETFL) | O_NONBLOCK);
     EventFd = events;
     EventNotifier = std::make_unique<QSocketNotifier>(EventFd, QSocketNotifier::Read);
+    FlushTimer = std::make_unique<QTimer>();
+    FlushTimer->setSingleShot(true);
+    QObject::connect(FlushTimer.get(), &QTimer::timeout, [this] { Flush(); });
     QObject::connect(EventNotifier.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
     if (StateFile.empty()) StateFile = DefaultStateFile(SocketPath);
     ReadUserBindings();
@@ -152,7 +156,7 @@ SwayHotKeyRegistrar::SwayHotKeyRegistrar(std::string socketPath, std::string sta
 }
 
 SwayHotKeyRegistrar::~SwayHotKeyRegistrar() {
-    ReleaseAll();
+    if (FlushTimer) ReleaseAll();
     EventNotifier.reset();
     if (EventFd >= 0) close(EventFd);
     if (CommandFd >= 0) close(CommandFd);
@@ -248,22 +252,12 @@ bool SwayHotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned ke
     }
     for (const auto& [other, binding] : Bindings)
         if (binding.Combination == *combination) return false;
-    if (CommandFd < 0) {
+    if (CommandFd < 0 || !FlushTimer) {
         Failure = RegistrationFailure::Unavailable;
         return false;
     }
-    // Remembered before it is made: a crash in between leaves a name to remove, never a binding
-    // nobody knows of.
     Bindings[id] = {bindsym, *combination};
-    SaveState();
-    std::string error;
-    if (!RunCommand("bindsym --no-repeat " + bindsym + " " + Mark + std::to_string(id), &error)) {
-        LogLine({"Zabro: sway did not bind ", bindsym, ": ", error});
-        Bindings.erase(id);
-        SaveState();
-        if (CommandFd < 0) Failure = RegistrationFailure::Unavailable;
-        return false;
-    }
+    Queue("bindsym --no-repeat " + bindsym + " " + Mark + std::to_string(id), id);
     return true;
 }
 
@@ -273,13 +267,51 @@ bool SwayHotKeyRegistrar::UnregisterHotKey(int id) {
     const std::string bindsym = held->second.Bindsym;
     Bindings.erase(held);
     // A binding a reload dropped is gone already: sway's "could not find" is no failure here.
-    RunCommand("unbindsym " + bindsym);
-    SaveState();
+    Queue("unbindsym " + bindsym, -1);
     return true;
+}
+
+void SwayHotKeyRegistrar::Queue(std::string command, int bindsFor) {
+    Pending.push_back({std::move(command), bindsFor});
+    // One message for a whole registration pass: a thousand hotkeys cost one round trip.
+    if (!FlushTimer->isActive()) FlushTimer->start(0);
+}
+
+void SwayHotKeyRegistrar::Flush() {
+    FlushTimer->stop();
+    if (Pending.empty()) return;
+    const std::vector<PendingCommand> sent = std::move(Pending);
+    Pending.clear();
+    // Remembered before they are made: a crash in between leaves a name to remove, never a
+    // binding nobody knows of.
+    SaveState();
+    std::string commands;
+    for (const PendingCommand& command : sent) commands += (commands.empty() ? "" : "; ") + command.Text;
+    const auto reply = Request(RunCommandType, commands);
+    const QJsonArray results =
+        reply ? QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).array() : QJsonArray();
+    std::vector<int> refused;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].BindsFor < 0) continue;
+        const QJsonObject result = i < size_t(results.size()) ? results.at(qsizetype(i)).toObject() : QJsonObject();
+        if (result.value(QLatin1String("success")).toBool()) continue;
+        const auto held = Bindings.find(sent[i].BindsFor);
+        if (held == Bindings.end()) continue;
+        LogLine({"Zabro: sway did not bind ", held->second.Bindsym, ": ",
+                 reply ? result.value(QLatin1String("error")).toString().toStdString() : "sway does not answer"});
+        Bindings.erase(held);
+        refused.push_back(sent[i].BindsFor);
+    }
+    SaveState();
+    for (int id : refused)
+        if (RegistrationFailed)
+            RegistrationFailed(id,
+                               CommandFd < 0 ? RegistrationFailure::Unavailable : RegistrationFailure::TakenElsewhere);
 }
 
 void SwayHotKeyRegistrar::ReleaseAll() {
     while (!Bindings.empty()) UnregisterHotKey(Bindings.begin()->first);
+    Flush();
 }
 
 void SwayHotKeyRegistrar::ReadEvents() {
@@ -335,6 +367,8 @@ void SwayHotKeyRegistrar::HandleEvent(uint32_t type, const QByteArray& payload) 
 }
 
 void SwayHotKeyRegistrar::BindAgain() {
+    // What is still on its way went to the configuration before the reload.
+    Flush();
     // The user may have changed the configuration that was reloaded.
     ReadUserBindings();
     std::vector<int> given;
@@ -344,10 +378,10 @@ void SwayHotKeyRegistrar::BindAgain() {
             it = Bindings.erase(it);
             continue;
         }
-        RunCommand("bindsym --no-repeat " + it->second.Bindsym + " " + Mark + std::to_string(it->first));
+        Queue("bindsym --no-repeat " + it->second.Bindsym + " " + Mark + std::to_string(it->first), it->first);
         ++it;
     }
-    SaveState();
+    Flush();
     // The user's own binding now holds the combination: the hotkey's row says so.
     for (int id : given)
         if (RegistrationFailed) RegistrationFailed(id, RegistrationFailure::TakenByDesktop);

@@ -31,25 +31,8 @@ export ZABRO_TEST_PRIVATE_HOME=1
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 cp "$dconf_service" "$work/services/"
 
-bus() {  # type, socket, service folder (none for the system bus)
-  cat <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>$1</type>
-  <listen>unix:path=$2</listen>
-  ${3:+<servicedir>$3</servicedir>}
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-}
-bus session "$XDG_RUNTIME_DIR/bus" "$work/services" >"$work/session.conf"
-bus system "$work/system-bus" >"$work/system.conf"
+private_bus_config session "$XDG_RUNTIME_DIR/bus" "$work/services" >"$work/session.conf"
+private_bus_config system "$work/system-bus" >"$work/system.conf"
 for kind in session system; do
   dbus-daemon --config-file="$work/$kind.conf" --nofork --nopidfile >"$work/$kind-bus.log" 2>&1 &
   pids+=($!)

@@ -57,6 +57,8 @@ protected:
     // sentinel; what arrived before the sentinel.
     std::vector<int> Presses(const QStringList& combinations, int timeoutMs = 5000) {
         Received.clear();
+        // The registrar sends its commands at the next turn of the event loop.
+        QCoreApplication::processEvents();
         for (const QString& combination : combinations) Press(combination);
         Press(QStringLiteral("ctrl+shift+F12"));
         QElapsedTimer timer;
@@ -142,6 +144,7 @@ TEST_F(SwayRegistrar, ReRegisteringMovesTheBindingAndAReloadBindsAgain) {
 
 TEST_F(SwayRegistrar, AKilledRunsBindingsGoAtTheNextStartAndTheEndReleasesAll) {
     ASSERT_TRUE(Registrar->RegisterHotKey(4, CtrlAlt, 'K'));
+    QCoreApplication::processEvents();  // the binding is made, and remembered
     // A run that ends without releasing (as SIGKILL would): its bindings stay in sway.
     const std::string killedState = StateFile() + ".killed";
     ASSERT_TRUE(QFile::copy(QString::fromStdString(StateFile()), QString::fromStdString(killedState)));
@@ -154,6 +157,7 @@ TEST_F(SwayRegistrar, AKilledRunsBindingsGoAtTheNextStartAndTheEndReleasesAll) {
 
     Registrar = Make();
     ASSERT_TRUE(Registrar->RegisterHotKey(SentinelId, MOD_CONTROL | MOD_SHIFT, 0x7B));
+    QCoreApplication::processEvents();
     // The leftover is gone: sway's own "no binding" answer to an unbind proves it.
     QProcess unbind;
     unbind.start(QStringLiteral("swaymsg"), {QStringLiteral("unbindsym Ctrl+Mod1+k")});

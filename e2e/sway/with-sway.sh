@@ -50,20 +50,7 @@ bindsym {
 CONF
 [ "$(id -u)" -eq 0 ] && chown -R "$uid:$uid" "$HOME"
 
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+private_bus_config session "$XDG_RUNTIME_DIR/bus" >"$work/bus.conf"
 "${as_user[@]}" dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$HOME/bus.log" 2>&1 &
 pids+=($!)
 
