@@ -12,6 +12,7 @@
 // wall clock (CLOCK_REALTIME, ns) just before the process was started.
 #include "app/FormMain.h"
 #include "app/ZabroApplication.h"
+#include "bench/window/WindowBenchSupport.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "platform/MessageBox.h"
 
@@ -43,53 +44,6 @@
 
 namespace {
 
-int64_t WallNs() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return int64_t(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double MsSince(int64_t start) { return double(WallNs() - start) / 1e6; }
-
-void Print(const char* name, double value) {
-    std::printf("%s %.2f\n", name, value);
-    std::fflush(stdout);
-}
-
-int64_t StartTime() {
-    const char* t0 = std::getenv("BENCH_T0_NS");
-    return t0 ? std::atoll(t0) : WallNs();
-}
-
-void RunUntilIdle(const std::function<bool()>& ready = [] { return true; }) {
-    QEventLoop loop;
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    const auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-        if (!ready()) return;
-        loop.quit();
-        dispatcher->wakeUp();
-    });
-    loop.exec();
-    QObject::disconnect(connection);
-}
-
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* widget, std::function<bool()> when) : When(std::move(when)) {
-        widget->installEventFilter(this);
-    }
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && When()) Painted = true;
-        return false;
-    }
-
-private:
-    std::function<bool()> When;
-};
-
 // How long an event posted now waits until the loop takes it: what a key press would wait.
 double InputWait() {
     const int64_t start = WallNs();
@@ -114,23 +68,6 @@ int RunBare(int argc, char** argv, int64_t t0) {
     Print("input_ms", InputWait());
     return 0;
 }
-
-class DialogAnswer : public QObject {
-public:
-    std::function<void(TFormHotKeyDefine&)> Action;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && Action)
-            if (auto* dialog = qobject_cast<TFormHotKeyDefine*>(watched)) {
-                auto action = std::move(Action);
-                Action = nullptr;
-                QMetaObject::invokeMethod(
-                    dialog, [dialog, action] { action(*dialog); }, Qt::QueuedConnection);
-            }
-        return false;
-    }
-};
 
 int RunZabro(int argc, char** argv, int64_t t0) {
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@
 // bench/window_bench.sh runs it under Xvfb with openbox and trayer and prints the table.
 #include "app/FormMain.h"
 #include "app/ZabroApplication.h"
+#include "bench/window/WindowBenchSupport.h"
 #include "desktop/WindowModes.h"
 #include "dialogs/FormHotKeyDefine.h"
 #include "hotkeys/HotKeyFile.h"
@@ -37,19 +38,6 @@
 
 namespace {
 
-int64_t WallNs() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return int64_t(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double MsSince(int64_t start) { return double(WallNs() - start) / 1e6; }
-
-void Print(const char* name, double value) {
-    std::printf("%s %.2f\n", name, value);
-    std::fflush(stdout);
-}
-
 long StatusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -67,59 +55,6 @@ void PrintResidentParts() {
 }
 
 // Runs the event loop until ready() holds and the loop is about to wait for new events.
-void RunUntilIdle(const std::function<bool()>& ready = [] { return true; }) {
-    QEventLoop loop;
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    const auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-        if (!ready()) return;
-        loop.quit();
-        dispatcher->wakeUp();
-    });
-    loop.exec();
-    QObject::disconnect(connection);
-}
-
-// Remembers that a widget was painted while a condition held.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* widget, std::function<bool()> when) : When(std::move(when)) {
-        widget->installEventFilter(this);
-    }
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && When()) Painted = true;
-        return false;
-    }
-
-private:
-    std::function<bool()> When;
-};
-
-// Answers the next definition dialog as soon as it shows, from the event loop.
-class DialogAnswer : public QObject {
-public:
-    std::function<void(TFormHotKeyDefine&)> Action;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && Action)
-            if (auto* dialog = qobject_cast<TFormHotKeyDefine*>(watched)) {
-                auto action = std::move(Action);
-                Action = nullptr;
-                QMetaObject::invokeMethod(
-                    dialog, [dialog, action] { action(*dialog); }, Qt::QueuedConnection);
-            }
-        return false;
-    }
-};
-
-int64_t StartTime() {
-    const char* t0 = std::getenv("BENCH_T0_NS");
-    return t0 ? std::atoll(t0) : WallNs();
-}
-
 int RunBare(int argc, char** argv, int64_t t0) {
     QApplication app(argc, argv);
     const int lines = std::atoi(argv[2]);
