@@ -89,6 +89,26 @@ expect_presses() {
   [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
 }
 
+# As expect_presses, but one press at a time, for desktops whose fake input delivers a burst of
+# presses at once (the commands they start would race to write their words): after each press
+# its word is waited for, at most WAIT seconds (a press that starts nothing costs that wait).
+#   expect_presses_one_at_a_time WAIT EXPECTED COMBO...
+expect_presses_one_at_a_time() {
+  local wait=$1 expected=$2 combo lines
+  shift 2
+  : >"$ran"
+  for combo in "$@"; do
+    lines=$(wc -l <"$ran")
+    press_keys "$combo"
+    wait_for '[ "$(wc -l <"$ran")" -gt "$lines" ]' "$wait" || true
+  done
+  press_keys ctrl+shift+F12
+  wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run: [$(ran_words)]"
+  local got
+  got=$(ran_words | sed 's/ *sentinel$//')
+  [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
+}
+
 # The X window of zabro's tray icon (empty while there is none).
 tray_icon() {
   local id

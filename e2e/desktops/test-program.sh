@@ -72,21 +72,7 @@ else
 fi
 
 # One press at a time: each started command writes its word before the next press.
-expect_presses() {
-  local expected=$1 combo lines
-  shift
-  : >"$ran"
-  for combo in "$@"; do
-    lines=$(wc -l <"$ran")
-    press_keys "$combo"
-    wait_for '[ "$(wc -l <"$ran")" -gt "$lines" ]' 0.5 || true
-  done
-  press_keys ctrl+shift+F12
-  wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run: [$(ran_words)]"
-  local got
-  got=$(ran_words | sed 's/ *sentinel$//')
-  [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
-}
+expect_presses() { expect_presses_one_at_a_time 0.5 "$@"; }
 
 # Presses that start_zabro tried before the hotkeys were bound may still be on their way (on
 # GNOME each is a process of its own): the start is done once they have come in.

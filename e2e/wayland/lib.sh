@@ -85,21 +85,5 @@ choose_tray_item() {
   return 1
 }
 
-# As the X11 tests' expect_presses, but one press at a time: fake input delivers a burst of
-# presses at once, and the commands they start would race to write their words. After each
-# press its word is waited for (a press that starts nothing costs the short wait).
-expect_presses() {
-  local expected=$1 combo lines
-  shift
-  : >"$ran"
-  for combo in "$@"; do
-    lines=$(wc -l <"$ran")
-    press_keys "$combo"
-    wait_for '[ "$(wc -l <"$ran")" -gt "$lines" ]' 0.3 || true
-  done
-  press_keys ctrl+shift+F12
-  wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run: [$(ran_words)]"
-  local got
-  got=$(ran_words | sed 's/ *sentinel$//')
-  [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
-}
+# One press at a time: KWin's fake input delivers a burst of presses at once.
+expect_presses() { expect_presses_one_at_a_time 0.3 "$@"; }
