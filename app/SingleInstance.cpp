@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -60,6 +61,10 @@ SingleInstance::SingleInstance(QString socketPath)
 
 SingleInstance::~SingleInstance() {
     if (Server) Server->close();
+}
+
+QString SingleInstance::DefaultSocketPath(std::string* problem) {
+    return SocketPathFor(QGuiApplication::platformName(), problem);
 }
 
 QString SingleInstance::SocketPathFor(const QString& platform, std::string* problem) {
