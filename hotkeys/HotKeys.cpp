@@ -20,25 +20,30 @@ CommandFailedHook FailedHook;
 // would be taken for a command or a hotkey later on.
 // The list checks each element as it reads it, so a file of millions of wrong records fails at
 // the first.
+// Reads into list (kept when the stream holds a list of its class) or returns the other list
+// that the stream held.
 template <class Element>
-void ReadListOf(TObjectStream& stream, std::unique_ptr<TIDList>& list) {
+std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream, TIDList& list) {
     stream.ExpectListElements([](const TStreamableObject& element) {
         // The exact class, the usual case, by its type alone (no hierarchy walk).
         return typeid(element) == typeid(Element) || dynamic_cast<const Element*>(&element) != nullptr;
     });
     // The owner's empty list is read into as it is: no list made only to drop this one.
-    std::unique_ptr<TStreamableObject> other = list->Count() == 0 ? stream.ReadObjectInto(*list) : stream.ReadObject();
+    std::unique_ptr<TStreamableObject> other = list.Count() == 0 ? stream.ReadObjectInto(list) : stream.ReadObject();
+    std::unique_ptr<TIDList> replacement;
     if (other) {
         auto* typed = dynamic_cast<TIDList*>(other.get());
         if (!typed) RaiseInvalidCast();
         other.release();
-        list.reset(typed);
+        replacement.reset(typed);
     }
     stream.TakeElementCheck();  // not a list after all: no later list takes it
-    for (int32_t i = 0; i < list->Count(); ++i) {
-        const TStreamableObject* element = list->At(i);
+    const TIDList& read = replacement ? *replacement : list;
+    for (int32_t i = 0; i < read.Count(); ++i) {
+        const TStreamableObject* element = read.At(i);
         if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();
     }
+    return replacement;
 }
 
 }  // namespace
@@ -82,7 +87,7 @@ bool THotKeyCommand::ExecuteCommand(std::string& whyNot) const {
 
 // ---- THotZabro ----
 
-THotZabro::THotZabro() : Commands(std::make_unique<TIDList>()) {}
+THotZabro::THotZabro() = default;
 THotZabro::~THotZabro() = default;
 
 void THotZabro::Store(TObjectStream& stream) const {
@@ -96,7 +101,11 @@ void THotZabro::Load(TObjectStream& stream) {
     TSimpleListEntry::Load(stream);
     stream.ReadInteger();  // record version
     ShortCut = stream.ReadWord();
-    ReadListOf<THotKeyCommand>(stream, Commands);
+    if (std::unique_ptr<TIDList> other = ReadListOf<THotKeyCommand>(stream, *Commands)) {
+        OtherCommands = std::move(other);
+        Commands = OtherCommands.get();
+        OwnCommands.FreeAll();  // the commands it had are dropped, as the list they were in
+    }
 }
 
 void THotZabro::CopyTo(TStreamableObject& dest) const {
@@ -148,7 +157,7 @@ void THotKeyFile::Store(TObjectStream& stream) const {
 void THotKeyFile::Load(TObjectStream& stream) {
     stream.ReadInteger();  // record version
     MinimizeAtStartup = stream.ReadBoolean();
-    ReadListOf<THotZabro>(stream, HotKeyList);
+    if (std::unique_ptr<TIDList> other = ReadListOf<THotZabro>(stream, *HotKeyList)) HotKeyList = std::move(other);
 }
 
 void THotKeyFile::CopyTo(TStreamableObject& dest) const {

@@ -40,11 +40,13 @@ public:
     ~THotZabro() override;
 
     TShortCut ShortCut = 0;
-    std::unique_ptr<TIDList> Commands;  // of THotKeyCommand; never null
-    uint16_t Atom = 0;                  // run time only: never stored, never copied
+    uint16_t Atom = 0;  // run time only: never stored, never copied
     // Run time only, like Atom: where the registrations keep their record of this hotkey, so
     // they need no map from hotkey to record (checked against the record, so a stale one is harmless).
     uint32_t RegistrationSlot = UINT32_MAX;
+    // Of THotKeyCommand; never null. The hotkey's own list, which lives inside it (one
+    // allocation less per hotkey), or the list of another class that a file held instead.
+    TIDList* Commands = &OwnCommands;
 
     void Store(TObjectStream& stream) const override;
     // Rejects a command list that is not a TIDList of THotKeyCommand (invalid conversion).
@@ -60,6 +62,13 @@ public:
     // told to the hook below.
     void ExecuteHotKey() const;
     THotKeyCommand* CommandAt(int32_t index) const;
+
+    // A load reads the commands into OwnCommands, which it charges as a list of its own.
+    static constexpr size_t InPlaceBytes = sizeof(TIDList);
+
+private:
+    TIDList OwnCommands;
+    std::unique_ptr<TIDList> OtherCommands;  // owns Commands when it is not OwnCommands
 };
 
 // Told of every command of a hotkey that could not be started; the program shows it. A press
