@@ -229,7 +229,8 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
     // text is the keys of its pieces put together.
     std::string keys;
     std::vector<size_t> ends(count);
-    // By combination: 1 + the index of its key in shortCutKeys, 0 until it is made.
+    // By combination: 1 + the index in shortCutKeys of the key of " (" + its text + ")", 0
+    // until it is made.
     std::vector<uint32_t> shortCutKeyOf(size_t(std::numeric_limits<TShortCut>::max()) + 1);
     std::vector<std::string> shortCutKeys;
     std::vector<uint32_t> seen(count);
@@ -238,7 +239,7 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
         records[i] = &hotkey;
         uint32_t& known = shortCutKeyOf[hotkey.ShortCut];
         if (known == 0) {
-            shortCutKeys.push_back(CompareKey(ShortCutText(hotkey.ShortCut)));
+            shortCutKeys.push_back(" (" + CompareKey(ShortCutText(hotkey.ShortCut)) + ')');
             known = uint32_t(shortCutKeys.size());
         }
         // The text the row shows, as SortKey makes it: a very long name by its shown start.
@@ -246,9 +247,7 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
             AppendCompareKey(keys, hotkey.Name);
         else
             AppendCompareKey(keys, ShownText(hotkey.Name));
-        keys += " (";
         keys += shortCutKeys[known - 1];
-        keys += ')';
         ends[i] = keys.size();
         seen[i] = Fingerprint(hotkey);
     }

@@ -29,11 +29,6 @@ size_t MemoryBudgetFor(size_t bytes) {
 constexpr size_t HeapBlock(size_t bytes) { return (bytes + 8 + 15) / 16 * 16; }
 }  // namespace
 
-void TObjectStream::ChargeMemory(size_t bytes) {
-    if (bytes > MemoryLeft) RaiseReadError();
-    MemoryLeft -= bytes;
-}
-
 TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
 
 void TObjectStream::LoadFromFile(const std::string& nativeName, FileOrigin origin) {
@@ -139,19 +134,6 @@ void TObjectStream::WriteObject(const TStreamableObject& object) {
     WriteInteger(object.GetRegistrationCode());
     object.Store(*this);
 }
-
-template <class T>
-T TObjectStream::ReadValue() {
-    T value;
-    Read(&value, sizeof value);
-    return value;
-}
-
-int32_t TObjectStream::ReadInteger() { return ReadValue<int32_t>(); }
-int16_t TObjectStream::ReadSmallInt() { return ReadValue<int16_t>(); }
-uint16_t TObjectStream::ReadWord() { return ReadValue<uint16_t>(); }
-uint8_t TObjectStream::ReadByte() { return ReadValue<uint8_t>(); }
-bool TObjectStream::ReadBoolean() { return ReadByte() != 0; }
 
 std::string TObjectStream::ReadString() {
     const int32_t length = ReadInteger();
