@@ -2,6 +2,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Log.h"
 
+#include "persist/ObjectPool.h"
 #include "persist/ObjectStream.h"
 #include "platform/Exception.h"
 #include "platform/WinExec.h"
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr int32_t RecordVersion = 100;
+
+// Constant-initialised and never destroyed: a record freed at the program's very end still has them.
+constinit ObjectPool CommandPool(sizeof(THotKeyCommand));
+constinit ObjectPool HotKeyPool(sizeof(THotZabro));
 
 CommandFailedHook FailedHook;
 
@@ -49,6 +54,9 @@ std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream, TIDList& list) {
 }  // namespace
 
 // ---- THotKeyCommand ----
+
+void* THotKeyCommand::operator new(size_t size) { return CommandPool.Allocate(size); }
+void THotKeyCommand::operator delete(void* command, size_t size) noexcept { CommandPool.Free(command, size); }
 
 void THotKeyCommand::Store(TObjectStream& stream) const {
     TSimpleListEntry::Store(stream);
@@ -88,6 +96,8 @@ bool THotKeyCommand::ExecuteCommand(std::string& whyNot) const {
 // ---- THotZabro ----
 
 THotZabro::THotZabro() = default;
+void* THotZabro::operator new(size_t size) { return HotKeyPool.Allocate(size); }
+void THotZabro::operator delete(void* hotkey, size_t size) noexcept { HotKeyPool.Free(hotkey, size); }
 THotZabro::~THotZabro() = default;
 
 void THotZabro::Store(TObjectStream& stream) const {

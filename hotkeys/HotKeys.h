@@ -5,6 +5,7 @@
 #include "persist/ID.h"
 #include "persist/ListEntry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ public:
 
     std::string CommandLine;  // Windows-1252
     int32_t ExecMode = 0;     // 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate)
+
+    // A file holds one or more for each hotkey: kept in a pool (persist/ObjectPool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* command, size_t size) noexcept;
 
     void Store(TObjectStream& stream) const override;
     void Load(TObjectStream& stream) override;
@@ -38,6 +43,9 @@ public:
 
     THotZabro();
     ~THotZabro() override;
+    // A file may hold 100 000: kept in a pool (persist/ObjectPool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* hotkey, size_t size) noexcept;
 
     TShortCut ShortCut = 0;
     uint16_t Atom = 0;  // run time only: never stored, never copied
