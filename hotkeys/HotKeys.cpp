@@ -43,7 +43,10 @@ std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream, TIDList& list) {
         replacement.reset(typed);
     }
     stream.TakeElementCheck();  // not a list after all: no later list takes it
+    // Read into a TIDList, whose load checked each element as it came; another list's class
+    // may read its elements otherwise.
     const TIDList& read = replacement ? *replacement : list;
+    if (typeid(read) == typeid(TIDList)) return replacement;
     for (int32_t i = 0; i < read.Count(); ++i) {
         const TStreamableObject* element = read.At(i);
         if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();

@@ -26,7 +26,7 @@ public:
     // size as given to Allocate.
     void Free(void* slot, size_t size) noexcept;
 
-    static constexpr size_t BlockBytes = 64 * 1024;
+    static constexpr size_t BlockBytes = 1024 * 1024;
     static constexpr size_t Alignment = alignof(std::max_align_t);
 
 private:
