@@ -71,7 +71,7 @@ void THotKeyCommand::Store(TObjectStream& stream) const {
 void THotKeyCommand::Load(TObjectStream& stream) {
     TSimpleListEntry::Load(stream);
     stream.ReadInteger();  // record version: any value reads the same
-    CommandLine = stream.ReadString();
+    stream.ReadString(CommandLine);
     ExecMode = stream.ReadInteger();
 }
 

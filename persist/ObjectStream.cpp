@@ -136,6 +136,12 @@ void TObjectStream::WriteObject(const TStreamableObject& object) {
 }
 
 std::string TObjectStream::ReadString() {
+    std::string text;
+    ReadString(text);
+    return text;
+}
+
+void TObjectStream::ReadString(std::string& text) {
     const int32_t length = ReadInteger();
     // Checked before anything is allocated for it.
     if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
@@ -143,13 +149,12 @@ std::string TObjectStream::ReadString() {
     // Beyond the text kept inside the string object itself.
     if (size >= sizeof(std::string)) ChargeMemory(HeapBlock(size + 1));
     if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
-        std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
+        text.assign(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
         Pos += size;
-        return text;
+        return;
     }
-    std::string text(size, '\0');
+    text.assign(size, '\0');
     Read(text.data(), text.size());
-    return text;
 }
 
 std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {

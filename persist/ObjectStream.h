@@ -49,6 +49,8 @@ public:
     uint8_t ReadByte() { return ReadValue<uint8_t>(); }
     bool ReadBoolean() { return ReadByte() != 0; }
     std::string ReadString();
+    // The same into text, whose room is used again: a load reads hundreds of thousands.
+    void ReadString(std::string& text);
     std::unique_ptr<TStreamableObject> ReadObject();
     // The next object: when it is of target's class, read into target (null returned), which
     // saves making one only to drop target for it; else as ReadObject.
