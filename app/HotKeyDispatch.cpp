@@ -5,6 +5,7 @@
 #include "persist/ObjectList.h"
 #include "platform/Cp1252.h"
 #include "platform/GlobalAtoms.h"
+#include "platform/Log.h"
 
 #include <QMenu>
 #include <QWidgetAction>
@@ -171,8 +172,10 @@ void HotKeyDispatch::Register(Entry& entry) {
         }
         Registrar.DescribeHotKey(entry.Atom, hotkey.ID, FromCp1252(ShownText(hotkey.Name)).toStdString());
         Batch.push_back({slot, combination});
+        Requests.push_back({entry.Atom, combination >> 16, combination & 0xFFFF, false, {}});
         BatchCombinations.insert(combination);
         BatchAtoms.insert(entry.Atom);
+        if (SendingAhead) Registrar.SendAhead(Requests);
         // Taking an identifier from another hotkey frees that one's combination for the rest of
         // the pass, which must see it: answered at once (only foreign files share identifiers).
         if (auto shared = AtomHolders.find(entry.Atom); shared != AtomHolders.end() && shared->second != &hotkey)
@@ -213,11 +216,8 @@ void HotKeyDispatch::Registered(Entry& entry, uint32_t combination) {
 
 void HotKeyDispatch::SendBatch() {
     if (Batch.empty()) return;
-    std::vector<HotKeyRegistrar::Registration> requests;
-    requests.reserve(Batch.size());
-    for (const Pending& pending : Batch)
-        requests.push_back(
-            {Entries[pending.Slot].Atom, pending.Combination >> 16, pending.Combination & 0xFFFF, false, {}});
+    std::vector<HotKeyRegistrar::Registration> requests = std::move(Requests);
+    Requests.clear();
     const std::vector<Pending> batch = std::move(Batch);
     const std::vector<uint32_t> followers = std::move(Followers);
     Batch.clear();
@@ -398,7 +398,19 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
         explicit Running(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.PassRunning = true; }
         ~Running() {
             Dispatch.PassRunning = false;
-            // Left over only when the pass failed: those hotkeys are tried again by the next one.
+            // Left over only when the pass failed: those hotkeys are tried again by the next one,
+            // and what went ahead to the registrar is let go again.
+            if (Dispatch.SendingAhead && !Dispatch.Requests.empty()) {
+                try {
+                    std::vector<int> ids;
+                    for (const HotKeyRegistrar::Registration& request : Dispatch.Requests) ids.push_back(request.Id);
+                    Dispatch.Registrar.UnregisterHotKeys(ids);
+                } catch (const std::exception& e) {
+                    LogLine({"Zabro: the combinations of a failed registration pass could not be let go: ", e.what()});
+                }
+            }
+            Dispatch.SendingAhead = false;
+            Dispatch.Requests.clear();
             for (const Pending& pending : Dispatch.Batch)
                 Dispatch.Entries[pending.Slot].State = Failure::TakenElsewhere;
             for (uint32_t slot : Dispatch.Followers) Dispatch.Entries[slot].State = Failure::TakenElsewhere;
@@ -408,6 +420,9 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
             Dispatch.BatchAtoms.clear();
         }
     } running(*this);
+    // With nothing registered (the start, after a Reload) no request of the pass has to wait
+    // for another call to the registrar.
+    SendingAhead = std::none_of(Entries.begin(), Entries.end(), [](const Entry& entry) { return entry.Holds; });
     if (RetryInPlace(list)) {
         SendBatch();
         Compact();

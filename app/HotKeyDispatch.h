@@ -10,6 +10,7 @@
 // The menu's hotkey items are the rows of one list at the end of the menu (TrayHotKeyList),
 // laid out when the menu is first about to show and then kept in step one by one.
 #include "app/TrayHotKeyList.h"
+#include "desktop/HotKeyRegistrar.h"
 #include "hotkeys/ShortCut.h"
 
 #include <QMetaObject>
@@ -22,8 +23,6 @@
 #include <unordered_set>
 #include <vector>
 
-class HotKeyRegistrar;
-enum class RegistrationFailure;
 class QMenu;
 class QWidgetAction;
 class THotZabro;
@@ -148,6 +147,11 @@ private:
         uint32_t Combination;
     };
     std::vector<Pending> Batch;
+    // The registrar's requests of Batch, in its order.
+    std::vector<HotKeyRegistrar::Registration> Requests;
+    // A pass that starts with nothing registered hands each request to the registrar as it
+    // comes (SendAhead), so the server works on the grabs while the pass goes on.
+    bool SendingAhead = false;
     std::unordered_set<uint32_t> BatchCombinations;
     std::unordered_set<uint16_t> BatchAtoms;
     std::vector<uint32_t> Followers;  // slots

@@ -50,6 +50,12 @@ public:
             if (!r.Ok) r.Failure = LastFailure();
         }
     }
+    // A batch handed over as it grows, before RegisterHotKeys(batch) answers it: batch is the
+    // batch so far (what it held at an earlier call unchanged, and the same vector each time).
+    // A registrar that asks a server may send what it can at once, so that the server works on
+    // it while the caller goes on; RegisterHotKeys(batch) with the whole batch must come next,
+    // before any other call. By default nothing happens before RegisterHotKeys.
+    virtual void SendAhead(std::vector<Registration>& /*batch*/) {}
     // Several unregistrations; when it returns, every combination is free for other programs.
     virtual void UnregisterHotKeys(const std::vector<int>& ids) {
         for (int id : ids) UnregisterHotKey(id);

@@ -214,72 +214,123 @@ bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key
     return one[0].Ok;
 }
 
+namespace {
+// The requests of a round sent ahead begin batch.
+bool BeginsWith(const std::vector<HotKeyRegistrar::Registration>& batch,
+                const std::vector<HotKeyRegistrar::Registration>& taken) {
+    return taken.size() <= batch.size() &&
+           std::equal(taken.begin(), taken.end(), batch.begin(), [](const auto& a, const auto& b) {
+               return a.Id == b.Id && a.Modifiers == b.Modifiers && a.Key == b.Key;
+           });
+}
+}  // namespace
+
 void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
-    std::vector<size_t> waiting(batch.size());
-    for (size_t i = 0; i < batch.size(); ++i) waiting[i] = i;
+    std::vector<size_t> waiting;
+    if (Ahead && BeginsWith(batch, Ahead->Requests)) {
+        // The first round went out as the batch grew: the answers so far, the rest of the
+        // round, then the server's answers.
+        std::unique_ptr<Round> round = std::move(Ahead);
+        const size_t taken = round->Requests.size();
+        for (size_t i = 0; i < taken; ++i) {
+            batch[i].Ok = round->Requests[i].Ok;
+            batch[i].Failure = round->Requests[i].Failure;
+        }
+        for (size_t i = taken; i < batch.size(); ++i) TakeRequest(batch, i, *round);
+        FinishRound(batch, *round);
+        waiting = std::move(round->Later);
+    } else {
+        SettleAhead();
+        waiting.resize(batch.size());
+        for (size_t i = 0; i < batch.size(); ++i) waiting[i] = i;
+    }
     while (!waiting.empty()) RegisterRound(batch, waiting);
 }
 
+void X11HotKeyRegistrar::SendAhead(std::vector<Registration>& batch) {
+    if (Ahead && !BeginsWith(batch, Ahead->Requests)) SettleAhead();
+    if (!Ahead) Ahead = std::make_unique<Round>();
+    for (size_t i = Ahead->Requests.size(); i < batch.size(); ++i) {
+        Ahead->Requests.push_back(batch[i]);
+        TakeRequest(Ahead->Requests, i, *Ahead);
+    }
+    // The server starts on them while the caller goes on.
+    if (Connected()) xcb_flush(Connection);
+}
+
+void X11HotKeyRegistrar::SettleAhead() {
+    if (!Ahead) return;
+    std::unique_ptr<Round> round = std::move(Ahead);
+    FinishRound(round->Requests, *round);
+    std::vector<size_t> waiting = std::move(round->Later);
+    while (!waiting.empty()) RegisterRound(round->Requests, waiting);
+}
+
 void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting) {
-    std::vector<Sent> sent;
-    std::vector<size_t> later;
-    // What the requests left for the next round would change (their new combination, and the
-    // one their identifier gives up): a later request that touches it waits as well, so that
-    // each is decided as if every earlier one had been answered.
-    std::vector<Entry> blocked;
-    std::set<int> busyIds;
+    Round round;
+    for (size_t index : waiting) TakeRequest(batch, index, round);
+    FinishRound(batch, round);
+    waiting = std::move(round.Later);
+}
+
+void X11HotKeyRegistrar::TakeRequest(std::vector<Registration>& batch, size_t index, Round& round) {
+    // A later request that touches what a request left for the next round would change waits
+    // as well, so that each is decided as if every earlier one had been answered.
     const auto touchesBlocked = [&](const Entry& entry) {
-        return std::any_of(blocked.begin(), blocked.end(),
+        return std::any_of(round.Blocked.begin(), round.Blocked.end(),
                            [&](const Entry& other) { return Conflict(entry, other) || Conflict(other, entry); });
     };
-    for (size_t index : waiting) {
-        Registration& request = batch[index];
-        request.Ok = false;
-        request.Failure = Connected() ? RegistrationFailure::KeyNotOnKeyboard : RegistrationFailure::Unavailable;
-        // A Super key is a modifier: on its own it is never a hotkey.
-        if (!Connected() || request.Key == 0 || request.Key > 0xFF || request.Key == VkLeftSuper ||
-            request.Key == VkRightSuper || (request.Modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN)))
-            continue;
-        Entry entry;
-        entry.Modifiers = request.Modifiers;
-        entry.Key = request.Key;
-        ComputeKeys(entry);
-        entry.Grabs = GrabsFor(entry);
-        auto it = Entries.find(request.Id);
-        if (busyIds.count(request.Id) || touchesBlocked(entry) || (it != Entries.end() && touchesBlocked(it->second)) ||
-            std::any_of(sent.begin(), sent.end(), [&](const Sent& s) { return Conflict(entry, s.Wanted); })) {
-            later.push_back(index);
-            blocked.push_back(entry);
-            if (it != Entries.end()) blocked.push_back(it->second);
-            busyIds.insert(request.Id);
-            continue;
-        }
-        // Registering the combination the identifier holds already changes nothing.
-        if (it != Entries.end() && it->second.Modifiers == request.Modifiers && it->second.Key == request.Key &&
-            !it->second.Grabs.empty()) {
-            request.Ok = true;
-            continue;
-        }
-        // The identifier's old combination goes in any case: the identifier answers its current
-        // combination or none, never one it no longer stands for.
-        if (it != Entries.end()) {
-            UngrabAll(it->second, false);
-            Entries.erase(it);
-        }
-        if (entry.Keycodes.empty()) continue;
-        request.Failure = RegistrationFailure::TakenElsewhere;
-        if (ConflictsWithOthers(request.Id, entry)) continue;
-        // Every grab is checked: a combination another client holds fails with BadAccess.
-        Sent pending{index, request.Id, std::move(entry), {}};
-        pending.Cookies.reserve(pending.Wanted.Grabs.size());
-        for (const auto& [keycode, state] : pending.Wanted.Grabs)
-            pending.Cookies.push_back(
-                xcb_grab_key_checked(Connection, 1, Root, state, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        busyIds.insert(request.Id);
-        sent.push_back(std::move(pending));
+    Registration& request = batch[index];
+    request.Ok = false;
+    request.Failure = Connected() ? RegistrationFailure::KeyNotOnKeyboard : RegistrationFailure::Unavailable;
+    // A Super key is a modifier: on its own it is never a hotkey.
+    if (!Connected() || request.Key == 0 || request.Key > 0xFF || request.Key == VkLeftSuper ||
+        request.Key == VkRightSuper || (request.Modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN)))
+        return;
+    Entry entry;
+    entry.Modifiers = request.Modifiers;
+    entry.Key = request.Key;
+    ComputeKeys(entry);
+    entry.Grabs = GrabsFor(entry);
+    auto it = Entries.find(request.Id);
+    if (round.BusyIds.count(request.Id) || touchesBlocked(entry) ||
+        (it != Entries.end() && touchesBlocked(it->second)) ||
+        std::any_of(round.SentRequests.begin(), round.SentRequests.end(),
+                    [&](const Sent& s) { return Conflict(entry, s.Wanted); })) {
+        round.Later.push_back(index);
+        round.Blocked.push_back(entry);
+        if (it != Entries.end()) round.Blocked.push_back(it->second);
+        round.BusyIds.insert(request.Id);
+        return;
     }
+    // Registering the combination the identifier holds already changes nothing.
+    if (it != Entries.end() && it->second.Modifiers == request.Modifiers && it->second.Key == request.Key &&
+        !it->second.Grabs.empty()) {
+        request.Ok = true;
+        return;
+    }
+    // The identifier's old combination goes in any case: the identifier answers its current
+    // combination or none, never one it no longer stands for.
+    if (it != Entries.end()) {
+        UngrabAll(it->second, false);
+        Entries.erase(it);
+    }
+    if (entry.Keycodes.empty()) return;
+    request.Failure = RegistrationFailure::TakenElsewhere;
+    if (ConflictsWithOthers(request.Id, entry)) return;
+    // Every grab is checked: a combination another client holds fails with BadAccess.
+    Sent pending{index, request.Id, std::move(entry), {}};
+    pending.Cookies.reserve(pending.Wanted.Grabs.size());
+    for (const auto& [keycode, state] : pending.Wanted.Grabs)
+        pending.Cookies.push_back(
+            xcb_grab_key_checked(Connection, 1, Root, state, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    round.BusyIds.insert(request.Id);
+    round.SentRequests.push_back(std::move(pending));
+}
+
+void X11HotKeyRegistrar::FinishRound(std::vector<Registration>& batch, Round& round) {
     // The first check waits for the server once; the later answers have come by then.
-    for (Sent& s : sent) {
+    for (Sent& s : round.SentRequests) {
         std::vector<Grab> made;
         bool failed = s.Cookies.empty();
         for (size_t i = 0; i < s.Cookies.size(); ++i) {
@@ -299,11 +350,11 @@ void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::ve
     }
     // The ungrabs of this round go out now, whether or not a check sent them.
     if (Connected()) xcb_flush(Connection);
-    if (!sent.empty()) ScheduleQueuedEvents();
-    waiting = std::move(later);
+    if (!round.SentRequests.empty()) ScheduleQueuedEvents();
 }
 
 bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
+    SettleAhead();
     auto it = Entries.find(id);
     if (it == Entries.end()) return false;
     if (Connected()) {
@@ -316,6 +367,7 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
 }
 
 void X11HotKeyRegistrar::UnregisterHotKeys(const std::vector<int>& ids) {
+    SettleAhead();
     bool any = false;
     size_t going = 0;
     for (int id : std::set<int>(ids.begin(), ids.end())) going += Entries.count(id);
@@ -364,6 +416,7 @@ void X11HotKeyRegistrar::ScheduleQueuedEvents() {
 }
 
 void X11HotKeyRegistrar::ProcessEvents() {
+    SettleAhead();
     DrainScheduled = false;
     if (!Connected()) {
         if (Notifier) Notifier->setEnabled(false);

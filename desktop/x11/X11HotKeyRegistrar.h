@@ -31,6 +31,8 @@ public:
     // The grabs of every registration are sent before any answer is read: one round trip for
     // the batch (and one more for the rare request that must wait for an earlier one's answer).
     void RegisterHotKeys(std::vector<Registration>& batch) override;
+    // The grabs of the batch's first round go out as its requests come.
+    void SendAhead(std::vector<Registration>& batch) override;
     void UnregisterHotKeys(const std::vector<int>& ids) override;
     RegistrationFailure LastFailure() const override { return LastFailureReason; }
 
@@ -66,7 +68,26 @@ private:
     bool ConflictsWithOthers(int id, const Entry& entry) const;
     // One round of a batch: requests that would have to see the answer of one sent in this round
     // are left in waiting for the next.
+    struct Round {
+        std::vector<Sent> SentRequests;
+        std::vector<size_t> Later;
+        // What the requests left for the next round would change (their new combination, and
+        // the one their identifier gives up).
+        std::vector<Entry> Blocked;
+        std::set<int> BusyIds;
+        // Of a round sent ahead: the requests it has taken, with their answers so far.
+        std::vector<Registration> Requests;
+    };
     void RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting);
+    // Sends the request's grabs in round, or leaves it for a later round.
+    void TakeRequest(std::vector<Registration>& batch, size_t index, Round& round);
+    // Reads the answers of round's grabs and files them.
+    void FinishRound(std::vector<Registration>& batch, Round& round);
+    // A first round of SendAhead, answered by the next RegisterHotKeys.
+    std::unique_ptr<Round> Ahead;
+    // Answers a round sent ahead that no RegisterHotKeys of its batch followed (the grabs it
+    // made are then held as any others); the caller's answers for it are lost.
+    void SettleAhead();
     bool GrabAll(Entry& entry);
     // flush false: the caller sends the requests on with its own round trip.
     void UngrabAll(Entry& entry, bool flush = true);

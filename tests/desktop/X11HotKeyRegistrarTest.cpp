@@ -206,6 +206,31 @@ TEST_F(X11HotKeyRegistrarTest, ABatchAnswersEachRequestAsOneByOneWould) {
         }
     }
     EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
+
+    // And so does the batch handed over as it grows, its first round sent ahead of the answers;
+    // or sent ahead and then answered by another call, which leaves the grabs it made held.
+    for (const bool answeredByTheBatch : {true, false}) {
+        registrar.reset();
+        StartRegistrar();
+        std::vector<R> growing;
+        for (const R& request : requests) {
+            growing.push_back(request);
+            registrar->SendAhead(growing);
+        }
+        if (!answeredByTheBatch) {
+            registrar->UnregisterHotKey(42);
+            EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
+            continue;
+        }
+        registrar->RegisterHotKeys(growing);
+        for (size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_EQ(growing[i].Ok, answers[i].first) << i;
+            if (!growing[i].Ok) {
+                EXPECT_EQ(growing[i].Failure, answers[i].second) << i;
+            }
+        }
+        EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
+    }
 }
 
 TEST_F(X11HotKeyRegistrarTest, LettingManyGoFreesThemAndLeavesTheOthersAndOtherClientsGrabs) {
