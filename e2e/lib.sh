@@ -112,7 +112,7 @@ expect_presses_one_at_a_time() {
 # The X window of zabro's tray icon (empty while there is none).
 tray_icon() {
   local id
-  for id in $(xdotool search --classname zabro 2>/dev/null); do
+  for id in $(x_search --classname zabro); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
       [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -le 64 ]; then
       echo "$id"
@@ -125,7 +125,7 @@ tray_icon() {
 # The open popup menu of zabro (empty while none is open).
 popup_menu() {
   local id
-  for id in $(xdotool search --onlyvisible --classname zabro 2>/dev/null); do
+  for id in $(x_search --onlyvisible --classname zabro); do
     # Taller than a tooltip, which is an override-redirect window of zabro's too.
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
       [ "$(xwininfo -id "$id" | awk '/Height:/ {print $2}')" -gt 60 ]; then
@@ -168,7 +168,7 @@ click_menu_item() {
 }
 
 # The visible main window (empty while hidden).
-main_window() { xdotool search --onlyvisible --name '^Zabro$' 2>/dev/null | head -n 1; }
+main_window() { window_named Zabro; }
 
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
 # The windows lay out their buttons from the right edge, and the main window its last row from

@@ -42,7 +42,7 @@ Nobody|no hotkey has the number or the name "Nobody"
 99|no hotkey has the number or the name "99"
 Twin|several hotkeys are named "Twin"
 CASES
-[ "$(xdotool search --onlyvisible --name '^Zabro$' | wc -l)" -eq 1 ] || fail "a second main window"
+[ "$(x_search --onlyvisible --name '^Zabro$' | wc -l)" -eq 1 ] || fail "a second main window"
 zabro_running || fail "zabro ended"
 
 step "no Zabro running: status 1, nothing started"

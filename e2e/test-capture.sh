@@ -12,8 +12,8 @@ wait_for 'grep -q ready "$work/grab.out"' || fail "the other client could not gr
 
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)" "$(hotkey Two $((0xC000 | 0x43)) two)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-main=$(main_window)
+await_window Zabro || fail "no main window"
+main=$window
 
 # The shortcut word of the named hotkey in the saved file: the line after its name.
 shortcut_of() {
@@ -24,8 +24,8 @@ shortcut_of() {
 open_definition() {
   click_in "$main" 30 "$1"          # a line of the list: 57 the first, 15 pixels a line
   click_in "$main" 125 255          # Edit...
-  wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
-  dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
+  await_window "Hotkey definition" || fail "no definition dialog"
+  dialog=$window
 }
 
 step "the other client's combination, after Super and Caps Lock alone"
@@ -42,7 +42,7 @@ sleep 0.5
 artefact "$dialog" definition-dialog.png
 [ -z "$(ran_words)" ] || fail "a press in the key edit started [$(ran_words)]"
 click_from_right "$dialog" 124 234          # OK
-wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
+wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the dialog stayed open"
 xdotool key ctrl+s
 wait_for '[ "$(shortcut_of Two)" = $((0xC041)) ]' || fail "Two got the shortcut $(shortcut_of Two), not Ctrl+Alt+A"
 
@@ -53,7 +53,7 @@ sleep 0.3
 xdotool key ctrl+alt+b
 sleep 0.3
 click_from_right "$dialog" 124 234
-wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
+wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the dialog stayed open"
 xdotool key ctrl+s
 wait_for '[ "$(shortcut_of Two)" = $((0xC042)) ]' || fail "Two got the shortcut $(shortcut_of Two), not Ctrl+Alt+B"
 

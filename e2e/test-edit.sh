@@ -6,22 +6,22 @@
 
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-main=$(main_window)
+await_window Zabro || fail "no main window"
+main=$window
 expect_presses "one" ctrl+alt+a
 artefact "$main" main-window.png
 
 step "edit the combination to Ctrl+Alt+B"
 click_in "$main" 30 57            # the first line of the list: One
 click_in "$main" 125 255          # Edit...
-wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
-dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
+await_window "Hotkey definition" || fail "no definition dialog"
+dialog=$window
 step "a press while the dialog is open"
 expect_presses "one" ctrl+alt+a
 click_in "$dialog" 113 47         # the key edit
 xdotool key ctrl+alt+b
 click_from_right "$dialog" 124 234        # OK
-wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
+wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the dialog stayed open"
 
 step "the old combination does nothing, the new one works"
 expect_presses "one" ctrl+alt+a ctrl+alt+b
@@ -32,12 +32,12 @@ setxkbmap de || fail "setxkbmap failed"
 press_until_it_works ctrl+alt+b one || fail "no hotkey after the layout change"
 click_in "$main" 30 57
 click_in "$main" 125 255
-wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
-dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
+await_window "Hotkey definition" || fail "no definition dialog"
+dialog=$window
 click_in "$dialog" 113 47
 xdotool key ctrl+shift+3
 click_from_right "$dialog" 124 234
-wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
+wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the dialog stayed open"
 expect_presses "one one" ctrl+alt+b ctrl+shift+3 ctrl+shift+3   # the old one no longer
 zabro_running || fail "zabro ended"
 echo PASS

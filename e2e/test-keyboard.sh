@@ -7,9 +7,9 @@
 
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-xdotool windowactivate --sync "$(main_window)" 2>/dev/null
-named() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+await_window Zabro || fail "no main window"
+xdotool windowactivate --sync "$window" 2>/dev/null
+named() { [ -n "$(window_named "$1")" ]; }
 
 xdotool key alt+n
 wait_for 'named "Hotkey definition"' || fail "Alt+N opened no definition dialog"

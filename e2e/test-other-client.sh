@@ -15,8 +15,8 @@ step "the other client keeps its combination"
 expect_presses "one" ctrl+alt+b ctrl+alt+a
 
 step "the tray menu still launches the hotkey"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-xdotool windowminimize "$(main_window)"
+await_window Zabro || fail "no main window"
+xdotool windowminimize "$window"
 wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon after minimizing"
 : >"$ran"
 open_tray_menu

@@ -4,10 +4,11 @@
 
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
+await_window Zabro || fail "no main window"
+main=$window
 expect_presses "one" ctrl+alt+a
 
-click_from_corner "$(main_window)" 44 18   # Quit
+click_from_corner "$main" 44 18   # Quit
 wait_for '! zabro_running' || fail "zabro still runs after Quit"
 wait "$zabro_pid"
 status=$?

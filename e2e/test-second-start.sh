@@ -6,11 +6,12 @@
 
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-visible_windows() { xdotool search --onlyvisible --name '^Zabro$' 2>/dev/null | wc -l; }
+await_window Zabro || fail "no main window"
+main=$window
+visible_windows() { x_search --onlyvisible --name '^Zabro$' | wc -l; }
 
 step "a second start without a file: the window comes out of the tray"
-xdotool windowminimize "$(main_window)"
+xdotool windowminimize "$main"
 wait_for '[ -n "$(tray_icon)" ] && [ -z "$(main_window)" ]' || fail "zabro did not go into the tray"
 timeout 10 "$ZABRO" >"$work/second.log" 2>&1 || fail "the second start ended with $?: $(cat "$work/second.log")"
 wait_for '[ -n "$(main_window)" ]' || fail "the window did not come up"

@@ -9,15 +9,16 @@ broken='{"name": "Broken", "shortcut": '$((0xC000 | 0x42))', "commands": [
   {"name": "works", "commandLine": "'"$(marks after)"'"}]}'
 file=$(hotkey_file false "$broken")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
+await_window Zabro || fail "no main window"
+main=$window
 
 line='Zabro: hotkey "Broken" could not start "zabro-no-such-program-4711 --flag": not found in PATH'
 expect_presses "after" ctrl+alt+b
 grep -qxF "$line" "$work/zabro.log" || fail "no line on standard error for the failed start"
-[ "$(xdotool search --onlyvisible --name '^Zabro$' | wc -l)" -eq 1 ] || fail "a window besides the main window"
+[ "$(x_search --onlyvisible --name '^Zabro$' | wc -l)" -eq 1 ] || fail "a window besides the main window"
 
 step "in the tray"
-xdotool windowminimize "$(main_window)"
+xdotool windowminimize "$main"
 wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon"
 expect_presses "after after" ctrl+alt+b ctrl+alt+b
 [ "$(grep -cxF "$line" "$work/zabro.log")" -eq 3 ] || fail "not one line per failed start"

@@ -10,20 +10,20 @@ openbox --reconfigure || fail "openbox did not take the configuration"
 
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x45)) one)" "$(hotkey Zet $((0xC000 | 0x5A)) zet)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-main=$(main_window)
+await_window Zabro || fail "no main window"
+main=$window
 
 step "Super+E captured in the key edit"
 click_in "$main" 30 57            # the first line of the list: One
 click_in "$main" 125 255          # Edit...
-wait_for 'xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "no definition dialog"
-dialog=$(xdotool search --onlyvisible --name '^Hotkey definition$' | head -n 1)
+await_window "Hotkey definition" || fail "no definition dialog"
+dialog=$window
 click_in "$dialog" 113 47         # the key edit
 xdotool key super
 xdotool key super+e
 artefact "$dialog" super-e.png
 click_from_right "$dialog" 124 234        # OK
-wait_for '! xdotool search --onlyvisible --name "^Hotkey definition$" >/dev/null' || fail "the dialog stayed open"
+wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the dialog stayed open"
 
 step "Super+E pressed; a lone Super press and the old combination start nothing"
 press_until_it_works super+e one || fail "Super+E does not start the hotkey"

@@ -8,16 +8,16 @@
 file=$(hotkey_file false "$(hotkey First $((0xC000 | 0x41)) first)" "$(hotkey Second $((0xC000 | 0x42)) second)" \
   "$(hotkey Waiting $((0xC000 | 0x41)) waiting)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-main=$(main_window)
+await_window Zabro || fail "no main window"
+main=$window
 
 step "deleting the holder hands its combination to the hotkey waiting for it"
 expect_presses "first" ctrl+alt+a
 click_in "$main" 30 57            # the first line of the list: First (Strg+Alt+A)
 xdotool key alt+d
-wait_for 'xdotool search --onlyvisible --name "^Erase Data$" >/dev/null' || fail "no delete question"
+wait_for '[ -n "$(window_named "Erase Data")" ]' || fail "no delete question"
 xdotool key alt+y
-wait_for '! xdotool search --onlyvisible --name "^Erase Data$" >/dev/null' || fail "the question stayed"
+wait_for '[ -z "$(window_named "Erase Data")" ]' || fail "the question stayed"
 expect_presses "waiting" ctrl+alt+a
 
 xdotool windowminimize "$main"

@@ -11,11 +11,12 @@ expect_presses "one" ctrl+alt+a
 
 step "a double click on the icon restores the window"
 xdotool mousemove --window "$(tray_icon)" 10 10 click --repeat 2 --delay 80 1
-wait_for '[ -n "$(main_window)" ]' || fail "the double click did not restore the window"
+await_window Zabro || fail "the double click did not restore the window"
+main=$window
 wait_for '[ -z "$(tray_icon)" ]' || fail "the icon stayed after restoring"
 
 step "the menu's Close ends the program"
-xdotool windowminimize "$(main_window)"
+xdotool windowminimize "$main"
 wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon after minimizing"
 open_tray_menu
 click_menu_item top 2   # Close

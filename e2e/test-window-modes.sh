@@ -13,17 +13,17 @@ file=$(hotkey_file false "$(program CalcMax $((ctrl_alt | 0x31)) xcalc 1)" "$(pr
   "$(program Forked $((ctrl_alt | 0x35)) "sh -c 'xcalc -geometry 200x250 & exit'" 2)" \
   "$(program Term $((ctrl_alt | 0x36)) xterm 4)")
 start_zabro "$file"
-wait_for '[ -n "$(main_window)" ]' || fail "no main window"
-main=$(main_window)
+await_window Zabro || fail "no main window"
+main=$window
 
-window_of() { xdotool search --classname "$1" 2>/dev/null | head -n 1; }
+window_of() { x_search --classname "$1" | head -n 1; }
 maximized() { local s; s=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null); [[ $s == *MAXIMIZED_VERT* && $s == *MAXIMIZED_HORZ* ]]; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 # Starts the hotkey's program and prints its window once the window manager has it.
 start() {
   local w= class=$2
   xdotool key "$1"
-  wait_for '[ -n "$(window_of "$class")" ] && w=$(window_of "$class") && xprop -id "$w" WM_STATE | grep -q "window state"' 10 ||
+  wait_for 'w=$(window_of "$class") && [ -n "$w" ] && xprop -id "$w" WM_STATE | grep -q "window state"' 10 ||
     fail "$class did not map a window"
   echo "$w"
 }

@@ -61,13 +61,6 @@ hotkey_file() {
 # The words the started commands wrote, one line.
 ran_words() { if [ -f "$ran" ]; then tr -d '\r' <"$ran" | tr '\n' ' ' | sed 's/ *$//'; fi; }
 
-# The visible window with exactly this title (empty while there is none).
-window_named() {
-  local pattern
-  pattern=$(printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|]/\\&/g')
-  xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n 1
-}
-
 # Wine starts a program through its start.exe, which waits for it and passes its exit
 # status on; the program is a process of its own. The pid of the one that runs the program
 # (a path inside this run's own folder, so no other run's program matches).
@@ -99,8 +92,8 @@ start_zabro() {
   wine "$exe" "$(winpath "$1")" >"$work/zabro.log" 2>&1 &
   zabro_launcher=$!
   wait_for 'zabro_pid=$(windows_pid "$exe")' 30 || fail "zabro.exe did not start"
-  wait_for '[ -n "$(window_named Zabro)" ]' 30 || fail "the main window \"Zabro\" did not appear"
-  focus_main
+  await_window Zabro 30 || fail "the main window \"Zabro\" did not appear"
+  focus_window "$window"
 }
 
 zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }
@@ -125,11 +118,9 @@ focus_window() {
   sleep 0.3
 }
 
-# A search that meets a window going away at that moment finds nothing: it is asked again.
 focus_main() {
-  local id=
-  wait_for 'id=$(window_named Zabro); [ -n "$id" ]' || fail "no main window \"Zabro\""
-  focus_window "$id"
+  await_window Zabro || fail "no main window \"Zabro\""
+  focus_window "$window"
 }
 
 # Deletes the list's first hotkey, answering the question with Yes: a change to the list.
@@ -138,8 +129,8 @@ delete_first_hotkey() {
   # The list, its first line (End, then Home, so that the line is selected however the list
   # starts), Delete.
   xdotool key alt+c End Home alt+d
-  wait_for '[ -n "$(window_named "Erase Data")" ]' || fail "Delete asked nothing"
-  focus_window "$(window_named "Erase Data")"
+  await_window "Erase Data" || fail "Delete asked nothing"
+  focus_window "$window"
   xdotool key alt+y
   wait_for '[ -z "$(window_named "Erase Data")" ]' || fail "the question stayed open"
 }
@@ -176,7 +167,7 @@ press_until() {
 # process draws the icons of its programs and embeds them in the host.
 tray_icon() {
   local id
-  for id in $(xdotool search --classname explorer.exe 2>/dev/null); do
+  for id in $(x_search --classname explorer.exe); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
       [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -le 64 ] &&
       ! xwininfo -tree -id "$id" | grep -q '^  Parent window id: .*(the root window)'; then
@@ -190,7 +181,7 @@ tray_icon() {
 # Zabro's open popup menu (empty while none is open): an override-redirect window of its own.
 popup_menu() {
   local id
-  for id in $(xdotool search --onlyvisible --classname zabro.exe 2>/dev/null); do
+  for id in $(x_search --onlyvisible --classname zabro.exe); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
       [ "$(xwininfo -id "$id" | awk '/Height:/ {print $2}')" -gt 40 ]; then
       echo "$id"

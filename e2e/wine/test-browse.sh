@@ -7,31 +7,33 @@
 start_zabro "$(hotkey_file empty)"
 step "a new hotkey whose command is browsed for"
 xdotool key alt+n
-wait_for '[ -n "$(window_named "Hotkey definition")" ]' || fail "Alt+N opened no definition dialog"
-focus_window "$(window_named "Hotkey definition")"
+await_window "Hotkey definition" || fail "Alt+N opened no definition dialog"
+definition=$window
+focus_window "$definition"
 xdotool type --delay 20 "Pad"
 xdotool key Tab
 sleep 0.3
 xdotool key ctrl+alt+p
 sleep 0.3
 xdotool key Tab alt+n
-wait_for '[ -n "$(window_named "Hotkey command")" ]' || fail "Alt+N opened no command dialog"
-focus_window "$(window_named "Hotkey command")"
+await_window "Hotkey command" || fail "Alt+N opened no command dialog"
+command=$window
+focus_window "$command"
 xdotool type --delay 20 "edit"
 xdotool key Tab
 xdotool type --delay 20 'C:\windows\regedit.exe'
 xdotool key Tab space        # the browse button
-wait_for '[ -n "$(window_named "Browse for file")" ]' || fail "the browse button opened no dialog"
-focus_window "$(window_named "Browse for file")"
-artefact "$(window_named "Browse for file")" wine-browse.png
+await_window "Browse for file" || fail "the browse button opened no dialog"
+focus_window "$window"
+artefact "$window" wine-browse.png
 xdotool key ctrl+a
 xdotool type --delay 30 'notepad.exe'
 xdotool key Return
 wait_for '[ -z "$(window_named "Browse for file")" ]' || fail "the browse dialog stayed open (no notepad.exe where it started)"
-focus_window "$(window_named "Hotkey command")"
+focus_window "$command"
 xdotool key alt+n Return     # back in the name, where Return is OK
 wait_for '[ -z "$(window_named "Hotkey command")" ]' || fail "the command dialog stayed open"
-focus_window "$(window_named "Hotkey definition")"
+focus_window "$definition"
 xdotool key alt+m Return
 wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the definition dialog stayed open"
 focus_main
@@ -43,9 +45,8 @@ line=$("$ZABRO_FILE_TOOL" dump "$work/empty.zbr" | sed -n 's/.*"commandLine": "\
 step "the hotkey starts Notepad"
 focus_main
 xdotool key ctrl+alt+p
-wait_for '[ -n "$(xdotool search --onlyvisible --name "Notepad" 2>/dev/null | head -n 1)" ]' 20 ||
+wait_for 'pad=$(x_search --onlyvisible --name "Notepad" | head -n 1); [ -n "$pad" ]' 20 ||
   fail "Ctrl+Alt+P started no Notepad"
-pad=$(xdotool search --onlyvisible --name "Notepad" | head -n 1)
 pad_pid=$(xdotool getwindowpid "$pad" 2>/dev/null) && windows_pids+=("$pad_pid")
 zabro_running || fail "zabro ended"
 echo PASS

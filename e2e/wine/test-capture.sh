@@ -10,8 +10,8 @@ expect_press ctrl+alt+o one
 step "Edit of Two: the key edit takes Ctrl+Alt+O, and One does not start"
 focus_main
 xdotool key alt+c End alt+e   # the list's last line (Two), Edit
-wait_for '[ -n "$(window_named "Hotkey definition")" ]' || fail "Alt+E opened no definition dialog"
-dialog=$(window_named "Hotkey definition")
+await_window "Hotkey definition" || fail "Alt+E opened no definition dialog"
+dialog=$window
 focus_window "$dialog"
 : >"$ran"
 xdotool key Tab               # the key edit

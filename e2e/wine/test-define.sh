@@ -8,26 +8,28 @@
 
 # The keys of the walk-through, the same for both programs; the main window has the focus.
 define_by_keyboard() {
+  local definition
   xdotool key alt+n
-  wait_for '[ -n "$(window_named "Hotkey definition")" ]' || fail "Alt+N opened no definition dialog"
-  focus_window "$(window_named "Hotkey definition")"
+  await_window "Hotkey definition" || fail "Alt+N opened no definition dialog"
+  definition=$window
+  focus_window "$definition"
   xdotool type --delay 20 "Notes"
   xdotool key Tab            # the key edit
   sleep 0.3
   xdotool key ctrl+alt+z
   sleep 0.3
   xdotool key Tab alt+n      # the command list, then New...
-  wait_for '[ -n "$(window_named "Hotkey command")" ]' || fail "Alt+N opened no command dialog"
-  focus_window "$(window_named "Hotkey command")"
+  await_window "Hotkey command" || fail "Alt+N opened no command dialog"
+  focus_window "$window"
   xdotool type --delay 20 "mark"
   xdotool key Tab
   xdotool type --delay 20 "$(marks notes)"
   xdotool key Return         # OK
   wait_for '[ -z "$(window_named "Hotkey command")" ]' || fail "the command dialog stayed open"
-  focus_window "$(window_named "Hotkey definition")"
+  focus_window "$definition"
   xdotool key alt+m Return   # back in the name, where Return is OK
   wait_for '[ -z "$(window_named "Hotkey definition")" ]' || fail "the definition dialog stayed open"
-  focus_window "$(window_named Zabro)"
+  focus_main
   xdotool key alt+s
 }
 
@@ -39,8 +41,8 @@ step "the same keys in the Linux program"
 QT_QPA_PLATFORM=xcb "$ZABRO" "$work/linux.zbr" >"$work/linux.log" 2>&1 &
 linux_pid=$!
 helper_pids+=("$linux_pid")
-wait_for '[ -n "$(window_named Zabro)" ]' || fail "the Linux program showed no window"
-focus_main
+await_window Zabro || fail "the Linux program showed no window"
+focus_window "$window"
 define_by_keyboard
 wait_for '! cmp -s "$work/empty.zbr" "$work/linux.zbr"' || fail "the Linux program did not save"
 kill "$linux_pid"
@@ -49,10 +51,11 @@ wait_for '[ -z "$(window_named Zabro)" ]' || fail "the Linux window stayed"
 
 step "the main window appears under Wine"
 start_zabro "$work/windows.zbr"
-artefact "$(window_named Zabro)" wine-main-window-empty.png
+main=$window
+artefact "$main" wine-main-window-empty.png
 define_by_keyboard
 wait_for '! cmp -s "$work/empty.zbr" "$work/windows.zbr"' || fail "Save wrote nothing"
-artefact "$(window_named Zabro)" wine-main-window.png
+artefact "$main" wine-main-window.png
 
 step "Save wrote the bytes the Linux program wrote"
 if ! cmp "$work/linux.zbr" "$work/windows.zbr"; then

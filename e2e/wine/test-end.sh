@@ -18,8 +18,8 @@ start_zabro "$file"
 step "WM_CLOSE from another program after a change: the question, and Cancel keeps everything"
 delete_first
 probe close Zabro || fail "no window titled Zabro"
-wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "WM_CLOSE did not ask \"Save changes?\""
-focus_window "$(window_named "Save changes?")"
+await_window "Save changes?" || fail "WM_CLOSE did not ask \"Save changes?\""
+focus_window "$window"
 xdotool key Escape
 wait_for '[ -z "$(window_named "Save changes?")" ]' || fail "Escape did not close the question"
 sleep 2
@@ -35,16 +35,16 @@ end_session() {
   helper_pids+=($!)
 }
 end_session
-wait_for '[ -n "$(window_named "Save changes?")" ]' 20 || fail "the end of the session did not ask \"Save changes?\""
-focus_window "$(window_named "Save changes?")"
+await_window "Save changes?" 20 || fail "the end of the session did not ask \"Save changes?\""
+focus_window "$window"
 xdotool key Escape
 wait_for '[ -z "$(window_named "Save changes?")" ]' || fail "Escape did not close the question"
 sleep 2
 zabro_running || fail "zabro ended on Cancel at the end of the session"
 expect_press ctrl+alt+w two
 end_session
-wait_for '[ -n "$(window_named "Save changes?")" ]' 20 || fail "the second end of the session did not ask"
-focus_window "$(window_named "Save changes?")"
+await_window "Save changes?" 20 || fail "the second end of the session did not ask"
+focus_window "$window"
 xdotool key alt+y
 wait_for '! zabro_running' 20 || fail "zabro still runs after Yes at the end of the session"
 zabro_pid= zabro_launcher=
@@ -59,8 +59,8 @@ expect_restored() {
   wine "$exe" "$(winpath "$file")" >"$work/zabro.log" 2>&1 &
   zabro_launcher=$!
   wait_for 'zabro_pid=$(windows_pid "$exe")' 30 || fail "zabro.exe did not start"
-  wait_for '[ -n "$(window_named "Restore changes?")" ]' 30 || fail "the start after $1 did not offer the kept change"
-  focus_window "$(window_named "Restore changes?")"
+  await_window "Restore changes?" 30 || fail "the start after $1 did not offer the kept change"
+  focus_window "$window"
   xdotool key alt+y
   wait_for '[ -n "$(window_named Zabro)" ]' 30 || fail "the main window \"Zabro\" did not appear"
   expect_press ctrl+alt+o ""

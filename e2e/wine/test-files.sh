@@ -19,9 +19,9 @@ file_dialog() {
   local key=$1 title=$2 name=$3
   focus_main
   xdotool key "$key"
-  wait_for '[ -n "$(window_named "$title")" ]' || fail "$key opened no dialog \"$title\""
-  focus_window "$(window_named "$title")"
-  artefact "$(window_named "$title")" "wine-$(echo "$title" | tr 'A-Z ' 'a-z-').png"
+  await_window "$title" || fail "$key opened no dialog \"$title\""
+  focus_window "$window"
+  artefact "$window" "wine-$(echo "$title" | tr 'A-Z ' 'a-z-').png"
   xdotool key ctrl+a
   xdotool type --delay 30 "$name"
   sleep 0.3

@@ -24,7 +24,7 @@ registered() {
 }
 # The pages are child windows of one dialog, whose name Wine may give only in part while a
 # page loads: its name contains "Setup".
-setup_window() { xdotool search --onlyvisible --name "^Zabro ${version//./\\.} Setup" 2>/dev/null | head -n 1; }
+setup_window() { x_search --onlyvisible --name "^Zabro ${version//./\\.} Setup" | head -n 1; }
 version=$("$ZABRO" --version | cut -d ' ' -f 2)
 
 step "the installer's pages"
@@ -33,16 +33,17 @@ helper_pids+=($!)
 wait_for '[ -n "$(setup_window)" ]' 30 || fail "the installer showed no window"
 page=1
 for name in welcome licence components folder; do
-  wait_for '[ -n "$(setup_window)" ]' 20 || { xdotool search --onlyvisible --name . getwindowname %@; fail "no installer window for the page $name"; }
-  focus_window "$(setup_window)"
+  wait_for 'dialog=$(setup_window); [ -n "$dialog" ]' 20 ||
+    { xdotool search --onlyvisible --name . getwindowname %@; fail "no installer window for the page $name"; }
+  focus_window "$dialog"
   sleep 1
-  artefact "$(setup_window)" "wine-installer-$page-$name.png"
+  artefact "$dialog" "wine-installer-$page-$name.png"
   page=$((page + 1))
   # Next; on the licence page "I Agree".
   if [ "$name" = licence ]; then xdotool key alt+a; else xdotool key alt+n; fi
 done
-wait_for '[ -n "$(setup_window)" ]' 20 || fail "no installer window after the pages"
-focus_window "$(setup_window)"
+wait_for 'dialog=$(setup_window); [ -n "$dialog" ]' 20 || fail "no installer window after the pages"
+focus_window "$dialog"
 xdotool key Escape
 sleep 1
 xdotool key alt+y              # "Are you sure you want to quit?"
@@ -63,8 +64,8 @@ exe='C:\Program Files\Zabro\zabro.exe'
 wine "$exe" >"$work/zabro.log" 2>&1 &
 zabro_launcher=$!
 wait_for 'zabro_pid=$(windows_pid "$exe")' 30 || fail "the installed zabro.exe did not start"
-wait_for '[ -n "$(window_named Zabro)" ]' 30 || fail "the installed Zabro showed no window"
-focus_main
+await_window Zabro 30 || fail "the installed Zabro showed no window"
+focus_window "$window"
 xdotool key alt+s
 wait_for '[ -f "$user_file" ]' || fail "Save wrote no $user_file"
 [ ! -e "$installed/KeyList.ZBR" ] || fail "the installed Zabro wrote its file into Program Files"

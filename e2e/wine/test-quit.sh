@@ -6,7 +6,7 @@
 file=$(hotkey_file keys "$(hotkey One $((0xC000 | 0x4F)) one)" "$(hotkey Two $((0xC000 | 0x57)) two)")
 cp "$file" "$work/before.zbr"
 start_zabro "$file"
-main=$(window_named Zabro)
+main=$window
 
 step "a change: Delete removes the first hotkey"
 delete_first_hotkey
@@ -15,9 +15,9 @@ expect_press ctrl+alt+w two
 
 step "Quit asks, Cancel keeps the program"
 click_from_corner "$main" 44 18    # Quit
-wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "Quit after a change did not ask \"Save changes?\""
-artefact "$(window_named "Save changes?")" wine-save-changes.png
-focus_window "$(window_named "Save changes?")"
+await_window "Save changes?" || fail "Quit after a change did not ask \"Save changes?\""
+artefact "$window" wine-save-changes.png
+focus_window "$window"
 xdotool key Escape
 wait_for '[ -z "$(window_named "Save changes?")" ]' || fail "Escape did not close the question"
 # A hotkey that still works shows the program kept running.
@@ -26,8 +26,8 @@ zabro_running || fail "zabro ended on Cancel"
 
 step "No ends the program without saving"
 click_from_corner "$main" 44 18
-wait_for '[ -n "$(window_named "Save changes?")" ]' || fail "the second Quit did not ask"
-focus_window "$(window_named "Save changes?")"
+await_window "Save changes?" || fail "the second Quit did not ask"
+focus_window "$window"
 xdotool key alt+n
 expect_zabro_ended
 cmp -s "$file" "$work/before.zbr" || fail "No changed the file"

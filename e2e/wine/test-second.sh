@@ -17,7 +17,7 @@ status=0
 wait "$second_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status: $(tr -d '\r' <"$work/second.log")"
 # The ended start's windows go with its Wine process, a moment after it ends.
-wait_for '[ "$(xdotool search --onlyvisible --name "^Zabro$" | wc -l)" -eq 1 ]' || fail "two main windows"
+wait_for '[ "$(x_search --onlyvisible --name "^Zabro$" | wc -l)" -eq 1 ]' || fail "two main windows"
 
 step "the running one works on the second file"
 press_until ctrl+alt+w two || fail "the second file's hotkey does not work"

@@ -17,7 +17,8 @@ expect_press ctrl+alt+t ""
 grep -q pressed "$work/holdkey.out" || fail "the other program did not get its combination"
 
 step "the refused hotkey's row carries the warning mark, the other none"
-main=$(window_named Zabro)
+await_window Zabro || fail "no main window"
+main=$window
 artefact "$main" wine-main-window-marked.png
 # The list's rows are 15 pixels high from y 51; the mark is a coloured icon at a row's start.
 [ "$("$ZABRO_E2E_TOOL" colourful "$main" 4 51 30 14)" -eq 0 ] || fail "the row of Free is marked"
@@ -25,7 +26,7 @@ artefact "$main" wine-main-window-marked.png
 
 step "minimized, the icon docks in the tray host"
 [ -z "$(tray_icon)" ] || fail "a tray icon while the window is shown"
-xdotool windowminimize "$(window_named Zabro)"
+xdotool windowminimize "$main"
 wait_for '[ -n "$(tray_icon)" ]' || fail "no tray icon in the tray host after minimizing"
 wait_for '[ -z "$(window_named Zabro)" ]' || fail "the main window stayed on screen"
 

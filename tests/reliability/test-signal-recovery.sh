@@ -46,9 +46,9 @@ for answer in Return Escape; do
   kept=$(recovery)
   "$ZABRO" "$file" >"$work/zabro.log" 2>&1 &
   zabro_pid=$!
-  wait_for '[ -n "$(xdotool search --onlyvisible --name "^Restore changes" 2>/dev/null)" ]' 30 ||
+  wait_for 'question=$(x_search --onlyvisible --name "^Restore changes" | head -n 1); [ -n "$question" ]' 30 ||
     fail "no restore question"
-  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Restore changes' | head -n 1)" key "$answer"
+  xdotool windowactivate --sync "$question" key "$answer"
   wait_for '[ -n "$(main_window)" ]' 20 || fail "no main window after the question"
   wait_for '[ ! -f "$kept" ]' 5 || fail "the recovery file is still there after $answer"
   kill -TERM "$zabro_pid"
@@ -69,7 +69,7 @@ for question in "Restore changes" "Zabro"; do
   [ "$question" = Zabro ] && printf 'not a hotkey file' >"$file"
   "$ZABRO" "$file" >"$work/zabro.log" 2>&1 &
   zabro_pid=$!
-  wait_for '[ -n "$(xdotool search --onlyvisible --name "^$question" 2>/dev/null)" ]' 30 || fail "no question"
+  wait_for '[ -n "$(x_search --onlyvisible --name "^$question")" ]' 30 || fail "no question"
   kill -TERM "$zabro_pid"
   wait_for '! zabro_running' 20 || fail "zabro still runs 20 s after SIGTERM"
   wait "$zabro_pid"

@@ -5,7 +5,7 @@
 
 # The running tray host's window, and whether zabro's icon is docked: embedded in a window
 # of the host rather than standing on the root window.
-tray_host() { xdotool search --classname trayer 2>/dev/null | head -n 1; }
+tray_host() { x_search --classname trayer | head -n 1; }
 icon_docked() {
   local icon parent
   [ -n "$(tray_host)" ] || return 1

@@ -4,12 +4,16 @@
 # (no core dump) and without a sanitizer report. Starts its own X server on a free display.
 . "${ZABRO_E2E_LIB:?}"
 
+# -noreset: without it the server resets whenever its last client leaves, and a client that
+# connects just then is refused; each xdotool press of start_zabro is such a client while the
+# program is still starting, which then could not open its display.
 start_server() {
   : >"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 800x600x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   server_pid=$!
   helper_pids+=("$server_pid")
-  wait_for '[ -s "$work/display" ]' 10 || fail "Xvfb did not start"
+  wait_for '[ -s "$work/display" ] || ! kill -0 "$server_pid" 2>/dev/null' 10
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
