@@ -443,7 +443,8 @@ void HotKeyDispatch::Reconcile(TIDList& list) {
     // Which records are still in the list: each list hotkey marks its own record.
     std::vector<bool> present(Entries.size());
     size_t known = 0;
-    for (int32_t i = 0; i < count; ++i)
+    // With no records yet (the start's pass) no hotkey has one: no walk for that.
+    for (int32_t i = 0; i < count && !Entries.empty(); ++i)
         if (const Entry* entry = EntryOf(*HotKeyAt(list, i))) {
             known += !present[size_t(entry - Entries.data())];
             present[size_t(entry - Entries.data())] = true;

@@ -10,10 +10,12 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,35 @@ uint32_t Fingerprint(const THotZabro& hotkey) {
 bool Before(const std::string& keyA, const THotZabro& a, const std::string& keyB, const THotZabro& b) {
     const int order = CompareKeys(keyA, keyB);
     return order != 0 ? order < 0 : a.ID > b.ID;
+}
+
+// A row's place in the order: the eight bytes of its key after the keys' common start,
+// big-endian and zero-padded, and its index in list order.
+struct Sorted {
+    uint64_t Prefix;
+    uint32_t Index;
+};
+
+// Below this many rows a comparison sort is as quick.
+constexpr size_t RadixSortFrom = 256;
+
+// By Prefix alone, stably: a radix sort, least significant byte first, that skips a byte
+// which every prefix has alike.
+void SortByPrefix(std::vector<Sorted>& order) {
+    const size_t count = order.size();
+    std::array<std::array<size_t, 256>, 8> counts{};
+    for (const Sorted& row : order)
+        for (size_t b = 0; b < 8; ++b) ++counts[b][(row.Prefix >> (8 * b)) & 0xFF];
+    std::vector<Sorted> moved;
+    for (size_t b = 0; b < 8; ++b) {
+        std::array<size_t, 256>& starts = counts[b];
+        if (starts[(order[0].Prefix >> (8 * b)) & 0xFF] == count) continue;
+        size_t sum = 0;
+        for (size_t& start : starts) sum += std::exchange(start, sum);
+        moved.resize(count);
+        for (const Sorted& row : order) moved[starts[(row.Prefix >> (8 * b)) & 0xFF]++] = row;
+        order.swap(moved);
+    }
 }
 
 }  // namespace
@@ -198,21 +229,25 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
     // text is the keys of its pieces put together.
     std::string keys;
     std::vector<size_t> ends(count);
-    std::unordered_map<TShortCut, std::string> shortCutKeys;
+    // By combination: 1 + the index in shortCutKeys of the key of " (" + its text + ")", 0
+    // until it is made.
+    std::vector<uint32_t> shortCutKeyOf(size_t(std::numeric_limits<TShortCut>::max()) + 1);
+    std::vector<std::string> shortCutKeys;
     std::vector<uint32_t> seen(count);
     for (size_t i = 0; i < count; ++i) {
         THotZabro& hotkey = *HotKeyAt(list, int32_t(i));
         records[i] = &hotkey;
-        auto [shortCut, made] = shortCutKeys.try_emplace(hotkey.ShortCut);
-        if (made) shortCut->second = CompareKey(ShortCutText(hotkey.ShortCut));
+        uint32_t& known = shortCutKeyOf[hotkey.ShortCut];
+        if (known == 0) {
+            shortCutKeys.push_back(" (" + CompareKey(ShortCutText(hotkey.ShortCut)) + ')');
+            known = uint32_t(shortCutKeys.size());
+        }
         // The text the row shows, as SortKey makes it: a very long name by its shown start.
         if (hotkey.Name.size() <= MaxShownBytes)
             AppendCompareKey(keys, hotkey.Name);
         else
             AppendCompareKey(keys, ShownText(hotkey.Name));
-        keys += " (";
-        keys += shortCut->second;
-        keys += ')';
+        keys += shortCutKeys[known - 1];
         ends[i] = keys.size();
         seen[i] = Fingerprint(hotkey);
     }
@@ -230,10 +265,6 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
         while (same < most && key[same] == first[same]) ++same;
         common = same;
     }
-    struct Sorted {
-        uint64_t Prefix;  // bytes after the common part, big-endian, zero-padded
-        uint32_t Index;
-    };
     std::vector<Sorted> order(count);
     for (size_t i = 0; i < count; ++i) {
         const std::string_view key = keyOf(i);
@@ -244,12 +275,26 @@ void HotKeyListModel::Rebuild(const TIDList& list) {
     // A total order, so the unstable sort gives one result: by text (string_view compares as
     // unsigned bytes, as CompareKeys does), then the later hotkey (the higher ID) first, then
     // list order.
-    std::sort(order.begin(), order.end(), [&](const Sorted& a, const Sorted& b) {
+    const auto before = [&](const Sorted& a, const Sorted& b) {
         if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
         if (const int text = keyOf(a.Index).compare(keyOf(b.Index)); text != 0) return text < 0;
         if (records[a.Index]->ID != records[b.Index]->ID) return records[a.Index]->ID > records[b.Index]->ID;
         return a.Index < b.Index;
-    });
+    };
+    if (count < RadixSortFrom) {
+        std::sort(order.begin(), order.end(), before);
+    } else {
+        // The prefixes decide most of the order: sorted byte by byte (a comparison sort took
+        // most of the rows' time at 100 000 hotkeys), then each run of equal prefixes by the
+        // whole comparison.
+        SortByPrefix(order);
+        for (size_t begin = 0; begin < count;) {
+            size_t end = begin + 1;
+            while (end < count && order[end].Prefix == order[begin].Prefix) ++end;
+            if (end - begin > 1) std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(end), before);
+            begin = end;
+        }
+    }
     std::vector<uint32_t> rows(count);
     for (size_t row = 0; row < count; ++row) rows[row] = order[row].Index;
     order = {};

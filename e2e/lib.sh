@@ -73,6 +73,15 @@ zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }
 
 # The words the started commands wrote, one line.
 ran_words() { if [ -f "$ran" ]; then tr '\n' ' ' <"$ran" | sed 's/ $//'; fi; }
+# The same without the sentinel's word.
+words_but_sentinel() { if [ -f "$ran" ]; then grep -vx sentinel "$ran" | tr '\n' ' ' | sed 's/ $//'; fi; }
+
+# The sentinel's word is in the file and no started command of this test still runs: the
+# commands run side by side, so the sentinel's may write before an earlier press's command
+# (which has started by then) has written. ([>] keeps grep's own command line from matching.)
+sentinel_ran() {
+  grep -qx sentinel "$ran" 2>/dev/null && ! grep -qs -- "[>]> $ran" /proc/[0-9]*/cmdline
+}
 
 # Presses the keys (xdotool key syntax), then the sentinel, and checks that exactly the
 # expected words were written before the sentinel's: the commands start in press order.
@@ -83,9 +92,9 @@ expect_presses() {
   local combo
   for combo in "$@"; do press_keys "$combo"; done
   press_keys ctrl+shift+F12
-  wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run"
+  wait_for sentinel_ran || fail "the sentinel hotkey did not run"
   local got
-  got=$(ran_words | sed 's/ *sentinel$//')
+  got=$(words_but_sentinel)
   [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
 }
 
@@ -103,9 +112,9 @@ expect_presses_one_at_a_time() {
     wait_for '[ "$(wc -l <"$ran")" -gt "$lines" ]' "$wait" || true
   done
   press_keys ctrl+shift+F12
-  wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run: [$(ran_words)]"
+  wait_for sentinel_ran || fail "the sentinel hotkey did not run: [$(ran_words)]"
   local got
-  got=$(ran_words | sed 's/ *sentinel$//')
+  got=$(words_but_sentinel)
   [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
 }
 

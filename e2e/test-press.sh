@@ -29,8 +29,8 @@ xdotool keyup a
 xdotool key a
 xdotool keyup alt ctrl
 xdotool key ctrl+shift+F12
-wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "the sentinel hotkey did not run"
-[ "$(ran_words)" = "one one sentinel" ] || fail "holding started [$(ran_words)], expected one per press"
+wait_for sentinel_ran || fail "the sentinel hotkey did not run"
+[ "$(words_but_sentinel)" = "one one" ] || fail "holding started [$(ran_words)], expected one per press"
 
 step "after a keyboard layout change"
 setxkbmap de || fail "setxkbmap failed"

@@ -40,8 +40,8 @@ for layouts in us,ru us,de; do
     "$ZABRO_E2E_TOOL" tap 64 "$e"    # Super
     "$ZABRO_E2E_TOOL" tap 12 "$z"
     xdotool key ctrl+shift+F12
-    wait_for '[ "$(tail -n 1 "$ran" 2>/dev/null)" = sentinel ]' || fail "$layouts, group $group: the sentinel did not run"
-    [ "$(ran_words)" = "one zet sentinel" ] || fail "$layouts, group $group: Super+E and Ctrl+Alt+Z started [$(ran_words)]"
+    wait_for sentinel_ran || fail "$layouts, group $group: the sentinel did not run"
+    [ "$(words_but_sentinel)" = "one zet" ] || fail "$layouts, group $group: Super+E and Ctrl+Alt+Z started [$(ran_words)]"
   done
 done
 "$ZABRO_E2E_TOOL" lock-group 0

@@ -2,6 +2,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Log.h"
 
+#include "persist/ObjectPool.h"
 #include "persist/ObjectStream.h"
 #include "platform/Exception.h"
 #include "platform/WinExec.h"
@@ -14,36 +15,51 @@ namespace {
 
 constexpr int32_t RecordVersion = 100;
 
+// Constant-initialised and never destroyed: a record freed at the program's very end still has them.
+constinit ObjectPool CommandPool(sizeof(THotKeyCommand));
+constinit ObjectPool HotKeyPool(sizeof(THotZabro));
+
 CommandFailedHook FailedHook;
 
 // A list read from a file must hold only the records its owner expects; anything else
 // would be taken for a command or a hotkey later on.
 // The list checks each element as it reads it, so a file of millions of wrong records fails at
 // the first.
+// Reads into list (kept when the stream holds a list of its class) or returns the other list
+// that the stream held.
 template <class Element>
-void ReadListOf(TObjectStream& stream, std::unique_ptr<TIDList>& list) {
+std::unique_ptr<TIDList> ReadListOf(TObjectStream& stream, TIDList& list) {
     stream.ExpectListElements([](const TStreamableObject& element) {
         // The exact class, the usual case, by its type alone (no hierarchy walk).
         return typeid(element) == typeid(Element) || dynamic_cast<const Element*>(&element) != nullptr;
     });
     // The owner's empty list is read into as it is: no list made only to drop this one.
-    std::unique_ptr<TStreamableObject> other = list->Count() == 0 ? stream.ReadObjectInto(*list) : stream.ReadObject();
+    std::unique_ptr<TStreamableObject> other = list.Count() == 0 ? stream.ReadObjectInto(list) : stream.ReadObject();
+    std::unique_ptr<TIDList> replacement;
     if (other) {
         auto* typed = dynamic_cast<TIDList*>(other.get());
         if (!typed) RaiseInvalidCast();
         other.release();
-        list.reset(typed);
+        replacement.reset(typed);
     }
     stream.TakeElementCheck();  // not a list after all: no later list takes it
-    for (int32_t i = 0; i < list->Count(); ++i) {
-        const TStreamableObject* element = list->At(i);
+    // Read into a TIDList, whose load checked each element as it came; another list's class
+    // may read its elements otherwise.
+    const TIDList& read = replacement ? *replacement : list;
+    if (typeid(read) == typeid(TIDList)) return replacement;
+    for (int32_t i = 0; i < read.Count(); ++i) {
+        const TStreamableObject* element = read.At(i);
         if (typeid(*element) != typeid(Element) && !dynamic_cast<const Element*>(element)) RaiseInvalidCast();
     }
+    return replacement;
 }
 
 }  // namespace
 
 // ---- THotKeyCommand ----
+
+void* THotKeyCommand::operator new(size_t size) { return CommandPool.Allocate(size); }
+void THotKeyCommand::operator delete(void* command, size_t size) noexcept { CommandPool.Free(command, size); }
 
 void THotKeyCommand::Store(TObjectStream& stream) const {
     TSimpleListEntry::Store(stream);
@@ -55,7 +71,7 @@ void THotKeyCommand::Store(TObjectStream& stream) const {
 void THotKeyCommand::Load(TObjectStream& stream) {
     TSimpleListEntry::Load(stream);
     stream.ReadInteger();  // record version: any value reads the same
-    CommandLine = stream.ReadString();
+    stream.ReadString(CommandLine);
     ExecMode = stream.ReadInteger();
 }
 
@@ -82,7 +98,9 @@ bool THotKeyCommand::ExecuteCommand(std::string& whyNot) const {
 
 // ---- THotZabro ----
 
-THotZabro::THotZabro() : Commands(std::make_unique<TIDList>()) {}
+THotZabro::THotZabro() = default;
+void* THotZabro::operator new(size_t size) { return HotKeyPool.Allocate(size); }
+void THotZabro::operator delete(void* hotkey, size_t size) noexcept { HotKeyPool.Free(hotkey, size); }
 THotZabro::~THotZabro() = default;
 
 void THotZabro::Store(TObjectStream& stream) const {
@@ -96,7 +114,11 @@ void THotZabro::Load(TObjectStream& stream) {
     TSimpleListEntry::Load(stream);
     stream.ReadInteger();  // record version
     ShortCut = stream.ReadWord();
-    ReadListOf<THotKeyCommand>(stream, Commands);
+    if (std::unique_ptr<TIDList> other = ReadListOf<THotKeyCommand>(stream, *Commands)) {
+        OtherCommands = std::move(other);
+        Commands = OtherCommands.get();
+        OwnCommands.FreeAll();  // the commands it had are dropped, as the list they were in
+    }
 }
 
 void THotZabro::CopyTo(TStreamableObject& dest) const {
@@ -148,7 +170,7 @@ void THotKeyFile::Store(TObjectStream& stream) const {
 void THotKeyFile::Load(TObjectStream& stream) {
     stream.ReadInteger();  // record version
     MinimizeAtStartup = stream.ReadBoolean();
-    ReadListOf<THotZabro>(stream, HotKeyList);
+    if (std::unique_ptr<TIDList> other = ReadListOf<THotZabro>(stream, *HotKeyList)) HotKeyList = std::move(other);
 }
 
 void THotKeyFile::CopyTo(TStreamableObject& dest) const {

@@ -5,6 +5,7 @@
 #include "persist/ID.h"
 #include "persist/ListEntry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ public:
 
     std::string CommandLine;  // Windows-1252
     int32_t ExecMode = 0;     // 0 normal, 1 maximized, 2 minimized, 3 normal (no activate), 4 minimized (no activate)
+
+    // A file holds one or more for each hotkey: kept in a pool (persist/ObjectPool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* command, size_t size) noexcept;
 
     void Store(TObjectStream& stream) const override;
     void Load(TObjectStream& stream) override;
@@ -38,13 +43,18 @@ public:
 
     THotZabro();
     ~THotZabro() override;
+    // A file may hold 100 000: kept in a pool (persist/ObjectPool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* hotkey, size_t size) noexcept;
 
     TShortCut ShortCut = 0;
-    std::unique_ptr<TIDList> Commands;  // of THotKeyCommand; never null
-    uint16_t Atom = 0;                  // run time only: never stored, never copied
+    uint16_t Atom = 0;  // run time only: never stored, never copied
     // Run time only, like Atom: where the registrations keep their record of this hotkey, so
     // they need no map from hotkey to record (checked against the record, so a stale one is harmless).
     uint32_t RegistrationSlot = UINT32_MAX;
+    // Of THotKeyCommand; never null. The hotkey's own list, which lives inside it (one
+    // allocation less per hotkey), or the list of another class that a file held instead.
+    TIDList* Commands = &OwnCommands;
 
     void Store(TObjectStream& stream) const override;
     // Rejects a command list that is not a TIDList of THotKeyCommand (invalid conversion).
@@ -60,6 +70,13 @@ public:
     // told to the hook below.
     void ExecuteHotKey() const;
     THotKeyCommand* CommandAt(int32_t index) const;
+
+    // A load reads the commands into OwnCommands, which it charges as a list of its own.
+    static constexpr size_t InPlaceBytes = sizeof(TIDList);
+
+private:
+    TIDList OwnCommands;
+    std::unique_ptr<TIDList> OtherCommands;  // owns Commands when it is not OwnCommands
 };
 
 // Told of every command of a hotkey that could not be started; the program shows it. A press

@@ -25,8 +25,11 @@ public:
     template <class T>
     void RegisterObjectClass() {
         T probe;
-        RegisterEntry(std::make_unique<TRegistryEntry>(TRegistryEntry{
-            probe.GetRegistrationCode(), probe.ClassName(), [] { return std::make_unique<T>(); }, sizeof(T)}));
+        // An object that a load reads into a member of T (T::InPlaceBytes of it) is charged as it is read.
+        size_t bytes = sizeof(T);
+        if constexpr (requires { T::InPlaceBytes; }) bytes -= T::InPlaceBytes;
+        RegisterEntry(std::make_unique<TRegistryEntry>(TRegistryEntry{probe.GetRegistrationCode(), probe.ClassName(),
+                                                                      [] { return std::make_unique<T>(); }, bytes}));
     }
 
     bool GetPosition(int32_t code, int32_t& position) const;

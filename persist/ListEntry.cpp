@@ -11,7 +11,7 @@ void TSimpleListEntry::Store(TObjectStream& stream) const {
 }
 void TSimpleListEntry::Load(TObjectStream& stream) {
     TID::Load(stream);
-    Name = stream.ReadString();
+    stream.ReadString(Name);
 }
 void TSimpleListEntry::CopyTo(TStreamableObject& dest) const {
     TSimpleListEntry& target = CheckedCast<TSimpleListEntry>(dest);

@@ -153,13 +153,16 @@ void TSortedObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> o
     // Into an empty list: the order one Add after another gives (by key, and among equal
     // keys the later first), by one stable sort of the reversed sequence.
     for (auto& object : objects) Checked(*object);
-    for (auto& object : objects) Admit(*object);
     const auto before = [](const auto& a, const auto& b) {
         return static_cast<const TCompareableObject&>(*a).Compare(static_cast<const TCompareableObject&>(*b)) == -1;
     };
-    // Files are usually in order already: strictly ascending stays as it is.
+    // Files are usually in order already: strictly ascending stays as it is. Told in the walk
+    // that admits them (each element is compared once it and the one before are admitted).
     bool ascending = true;
-    for (size_t i = 1; ascending && i < objects.size(); ++i) ascending = before(objects[i - 1], objects[i]);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Admit(*objects[i]);
+        if (ascending && i > 0) ascending = before(objects[i - 1], objects[i]);
+    }
     if (!ascending) {
         std::reverse(objects.begin(), objects.end());
         if (!std::is_sorted(objects.begin(), objects.end(), before))

@@ -29,11 +29,6 @@ size_t MemoryBudgetFor(size_t bytes) {
 constexpr size_t HeapBlock(size_t bytes) { return (bytes + 8 + 15) / 16 * 16; }
 }  // namespace
 
-void TObjectStream::ChargeMemory(size_t bytes) {
-    if (bytes > MemoryLeft) RaiseReadError();
-    MemoryLeft -= bytes;
-}
-
 TObjectStream::TObjectStream(int32_t initialSize) : Buffer(initialSize > 0 ? static_cast<size_t>(initialSize) : 0) {}
 
 void TObjectStream::LoadFromFile(const std::string& nativeName, FileOrigin origin) {
@@ -140,20 +135,13 @@ void TObjectStream::WriteObject(const TStreamableObject& object) {
     object.Store(*this);
 }
 
-template <class T>
-T TObjectStream::ReadValue() {
-    T value;
-    Read(&value, sizeof value);
-    return value;
+std::string TObjectStream::ReadString() {
+    std::string text;
+    ReadString(text);
+    return text;
 }
 
-int32_t TObjectStream::ReadInteger() { return ReadValue<int32_t>(); }
-int16_t TObjectStream::ReadSmallInt() { return ReadValue<int16_t>(); }
-uint16_t TObjectStream::ReadWord() { return ReadValue<uint16_t>(); }
-uint8_t TObjectStream::ReadByte() { return ReadValue<uint8_t>(); }
-bool TObjectStream::ReadBoolean() { return ReadByte() != 0; }
-
-std::string TObjectStream::ReadString() {
+void TObjectStream::ReadString(std::string& text) {
     const int32_t length = ReadInteger();
     // Checked before anything is allocated for it.
     if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
@@ -161,13 +149,12 @@ std::string TObjectStream::ReadString() {
     // Beyond the text kept inside the string object itself.
     if (size >= sizeof(std::string)) ChargeMemory(HeapBlock(size + 1));
     if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
-        std::string text(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
+        text.assign(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
         Pos += size;
-        return text;
+        return;
     }
-    std::string text(size, '\0');
+    text.assign(size, '\0');
     Read(text.data(), text.size());
-    return text;
 }
 
 std::unique_ptr<TStreamableObject> TObjectStream::ReadObject() {

@@ -42,12 +42,15 @@ public:
 
     // Reading past the end of the data is the read error; so is running out of memory while
     // an object is read.
-    int32_t ReadInteger();
-    int16_t ReadSmallInt();
-    uint16_t ReadWord();
-    uint8_t ReadByte();
-    bool ReadBoolean();
+    // Inline, as Read: a load makes millions of them.
+    int32_t ReadInteger() { return ReadValue<int32_t>(); }
+    int16_t ReadSmallInt() { return ReadValue<int16_t>(); }
+    uint16_t ReadWord() { return ReadValue<uint16_t>(); }
+    uint8_t ReadByte() { return ReadValue<uint8_t>(); }
+    bool ReadBoolean() { return ReadByte() != 0; }
     std::string ReadString();
+    // The same into text, whose room is used again: a load reads hundreds of thousands.
+    void ReadString(std::string& text);
     std::unique_ptr<TStreamableObject> ReadObject();
     // The next object: when it is of target's class, read into target (null returned), which
     // saves making one only to drop target for it; else as ReadObject.
@@ -79,7 +82,10 @@ public:
     // which cost far more in memory than in the file) is the read error before it gets there.
     static constexpr size_t LoadSlackBytes = 24u << 20;
     // Counts memory that a read takes against that bound; the read error past it.
-    void ChargeMemory(size_t bytes);
+    void ChargeMemory(size_t bytes) {
+        if (bytes > MemoryLeft) RaiseReadError();
+        MemoryLeft -= bytes;
+    }
     // What an element slot of a list costs while the list is read (the vector growing, the sort).
     static constexpr size_t ListSlotBytes = 24;
 
@@ -106,7 +112,11 @@ private:
     }
     void ReadAcross(void* data, size_t size);
     template <class T>
-    T ReadValue();
+    T ReadValue() {
+        T value;
+        Read(&value, sizeof value);
+        return value;
+    }
     std::unique_ptr<TStreamableObject> ReadNestedObject(TStreamableObject* target = nullptr);
 
     std::vector<uint8_t> Buffer;

@@ -40,14 +40,17 @@ std::string CompareKey(const std::string& text) {
 
 void AppendCompareKey(std::string& key, std::string_view text) {
     // Without an umlaut (all of them have the high bit set) the key is the text in capitals,
-    // made in place: the rows' order makes a key for every hotkey.
-    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        const size_t start = key.size();
-        key.append(text);
-        for (size_t i = start; i < key.size(); ++i)
-            if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 'a' + 'A');
-        return;
+    // made in place in one pass: the rows' order makes a key for every hotkey.
+    const size_t start = key.size();
+    key.resize(start + text.size());
+    char* out = key.data() + start;
+    unsigned char high = 0;
+    for (const char c : text) {
+        high |= static_cast<unsigned char>(c);
+        *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
+    if (high < 0x80) return;
+    key.resize(start);
     // The umlauts' replacements as CompareKey leaves them: folded, then in capitals.
     for (const char c : text) {
         switch (c) {

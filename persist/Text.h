@@ -32,7 +32,7 @@ public:
 
 // The key the order compares: umlauts folded, a to z upper-cased.
 std::string CompareKey(const std::string& text);
-// CompareKey(text) appended to key, in one pass and without a copy of its own.
+// CompareKey(text) appended to key without a copy of its own; text is not part of key.
 void AppendCompareKey(std::string& key, std::string_view text);
 // The text order on two keys made by CompareKey: bytes unsigned, the shorter first.
 int CompareKeys(const std::string& a, const std::string& b);

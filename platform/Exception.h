@@ -3,6 +3,8 @@
 // in Windows-1252 bytes like every other text of the system.
 #include <exception>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 class Exception : public std::exception {
 public:
@@ -61,15 +63,20 @@ public:
 [[noreturn]] void RaiseInOutError(int errorNumber);
 
 // A checked conversion, as the class library's "as" operator: the object as T, or the
-// invalid-conversion error.
+// invalid-conversion error. An object of exactly T, the usual case, is told by its type
+// alone, without a walk through the class hierarchy.
 template <class T, class U>
 T& CheckedCast(U& object) {
+    if constexpr (std::is_polymorphic_v<U> && std::is_base_of_v<U, T>)
+        if (typeid(object) == typeid(T)) return static_cast<T&>(object);
     T* result = dynamic_cast<T*>(&object);
     if (!result) RaiseInvalidCast();
     return *result;
 }
 template <class T, class U>
 const T& CheckedCast(const U& object) {
+    if constexpr (std::is_polymorphic_v<U> && std::is_base_of_v<U, T>)
+        if (typeid(object) == typeid(T)) return static_cast<const T&>(object);
     const T* result = dynamic_cast<const T*>(&object);
     if (!result) RaiseInvalidCast();
     return *result;

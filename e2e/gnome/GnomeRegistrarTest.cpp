@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -36,6 +37,16 @@ QString ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
+// Whether a process still runs the script (its path is in the command line).
+bool Running(const QString& script) {
+    const QByteArray path = QFile::encodeName(script);
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(path)) return true;
+    }
+    return false;
+}
+
 class GnomeRegistrar : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,21 +67,24 @@ protected:
         EXPECT_EQ(CustomList(), UserList) << "the user's list was not left as it was";
     }
     QString Ran() const { return Dir.filePath(QStringLiteral("ran")); }
+    QStringList RanLines() const { return ReadAll(Ran()).split(QLatin1Char('\n')); }
 
     // Presses the combinations (ctrl+alt+j), then the sentinel, until the sentinel's number
-    // arrives (the daemon grabs asynchronously); the numbers before it of the last try.
+    // arrives (the daemon grabs asynchronously); the other numbers of the last try.
     QString Presses(const QStringList& combinations) {
         QElapsedTimer timer;
         for (timer.start(); timer.elapsed() < 10000;) {
             QFile::remove(Ran());
             EXPECT_EQ(QProcess::execute(QStringLiteral(REMOTE_KEYS), QStringList(combinations) << "ctrl+shift+F12"), 0);
             QElapsedTimer wait;
-            for (wait.start(); wait.elapsed() < 1000 && !ReadAll(Ran()).endsWith(QLatin1String("99"));)
+            for (wait.start(); wait.elapsed() < 1000 && !RanLines().contains(QStringLiteral("99"));)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            const QString got = ReadAll(Ran());
-            if (got.endsWith(QLatin1String("99"))) {
-                // Started programs run in parallel: their lines may come in any order.
-                QStringList lines = got.split(QLatin1Char('\n'));
+            if (RanLines().contains(QStringLiteral("99"))) {
+                // Started programs run side by side: the sentinel's may write its number before
+                // an earlier press's program has, which has started by then and is waited for.
+                for (wait.restart(); wait.elapsed() < 10000 && Running(Dir.filePath(QStringLiteral("record")));)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QStringList lines = RanLines();
                 lines.removeAll(QStringLiteral("99"));
                 lines.sort();
                 return lines.join(QLatin1Char(' '));

@@ -33,16 +33,19 @@ cp "$dconf_service" "$work/services/"
 
 private_bus_config session "$XDG_RUNTIME_DIR/bus" "$work/services" >"$work/session.conf"
 private_bus_config system "$work/system-bus" >"$work/system.conf"
+# Each bus prints its address once it takes connections (its socket file comes a moment
+# earlier).
 for kind in session system; do
-  dbus-daemon --config-file="$work/$kind.conf" --nofork --nopidfile >"$work/$kind-bus.log" 2>&1 &
+  dbus-daemon --config-file="$work/$kind.conf" --nofork --nopidfile --print-address=3 3>"$work/$kind-bus.address" \
+    >"$work/$kind-bus.log" 2>&1 &
   pids+=($!)
 done
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus"
-for _ in $(seq 1 200); do
-  [ -S "$XDG_RUNTIME_DIR/bus" ] && [ -S "$work/system-bus" ] && break
+for _ in $(seq 1 400); do
+  [ -s "$work/session-bus.address" ] && [ -s "$work/system-bus.address" ] && break
   sleep 0.025
 done
-[ -S "$XDG_RUNTIME_DIR/bus" ] || die "the buses did not start"
+[ -s "$work/session-bus.address" ] && [ -s "$work/system-bus.address" ] || die "the buses did not start"
 
 wait_name() {
   gdbus wait --session --timeout 20 "$1" 2>/dev/null || die "$1 did not appear on the bus"
@@ -68,10 +71,32 @@ cp "$(dirname "$0")"/shell-extension/* "$XDG_DATA_HOME/gnome-shell/extensions/$e
 gsettings set org.gnome.shell enabled-extensions "['$extension']"
 # The shell's banner (here: about the session of root) would take the keyboard from the tests' windows.
 gsettings set org.gnome.desktop.notifications show-banners false
-gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display wayland-zabro \
-  >"$work/gnome-shell.log" 2>&1 &
-pids+=($!)
-wait_name org.gnome.Shell
+
+# Starts the shell and waits until it has finished starting (its start-up done, the extension
+# on), so that neither the settings daemon nor the test meets a shell still setting itself up;
+# fails if the shell ended meanwhile.
+start_shell() {
+  gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 --wayland-display wayland-zabro \
+    >"$work/gnome-shell.log" 2>&1 &
+  shell_pid=$!
+  pids+=("$shell_pid")
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
+      'Main.layoutManager._startingUp' 2>/dev/null | grep -qF "(true, 'false')" && return 0
+    kill -0 "$shell_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  die "gnome-shell did not finish starting in 30 s"
+}
+# gnome-shell once crashed while starting on a loaded machine, before the test had begun (the
+# cause was not found): it gets one more start, and the first one's output is shown.
+if ! start_shell; then
+  mv "$work/gnome-shell.log" "$work/gnome-shell-first-start.log"
+  echo "with-gnome: gnome-shell ended while starting; starting it once more. Its output:" >&2
+  tail -n 40 "$work/gnome-shell-first-start.log" >&2
+  start_shell || die "gnome-shell ended while starting, twice"
+fi
 wait_name org.gnome.Mutter.RemoteDesktop
 export WAYLAND_DISPLAY=wayland-zabro
 [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || die "gnome-shell has no Wayland socket"
@@ -79,4 +104,11 @@ export WAYLAND_DISPLAY=wayland-zabro
 /usr/libexec/gsd-media-keys >"$work/gsd-media-keys.log" 2>&1 &
 pids+=($!)
 wait_name org.gnome.SettingsDaemon.MediaKeys
-"$@"
+status=0
+"$@" || status=$?
+# A shell that ended under the test is the likeliest cause of its failure.
+if [ "$status" -ne 0 ] && ! kill -0 "$shell_pid" 2>/dev/null; then
+  echo "with-gnome: gnome-shell ended during the test. Its output:" >&2
+  tail -n 40 "$work/gnome-shell.log" >&2
+fi
+exit "$status"

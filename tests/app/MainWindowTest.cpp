@@ -254,6 +254,27 @@ TEST_F(AppTest, ListIsOrderedByTextAndTheSelectionFollowsItsHotKey) {
     EXPECT_EQ(CurrentRow(), -1);
 }
 
+namespace {
+// Every row holds the hotkey that the whole line's compare key puts there, equal lines the
+// later hotkey first.
+void ExpectRowsInCompareKeyOrder(const TIDList& list, const HotKeyListModel& rows) {
+    std::vector<const THotZabro*> expected;
+    for (int32_t i = 0; i < list.Count(); ++i) expected.push_back(&CheckedCast<THotZabro>(*list.At(i)));
+    const auto line = [](const THotZabro* hotkey) {
+        std::string text;
+        hotkey->GetDescription(0, text);
+        return text;
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](const THotZabro* a, const THotZabro* b) {
+        const int order = CompareKeys(CompareKey(line(a)), CompareKey(line(b)));
+        return order != 0 ? order < 0 : a->ID > b->ID;
+    });
+    ASSERT_EQ(rows.rowCount(), int(expected.size()));
+    for (size_t row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(rows.RecordAt(int(row)), expected[row]) << row << ": " << line(expected[row]);
+}
+}  // namespace
+
 // The order is that of the whole line's compare key (umlauts folded, case ignored, bytes
 // unsigned), equal lines the later hotkey first, whatever the names share at their start.
 TEST_F(AppTest, ListOrderIsTheCompareKeyOrderOfTheWholeLine) {
@@ -276,19 +297,30 @@ TEST_F(AppTest, ListOrderIsTheCompareKeyOrderOfTheWholeLine) {
                                                         {"M ()", 0}};
     for (const auto& [name, shortCut] : hotkeys) AddHotKey(name, shortCut);
     StartForm();
-    std::vector<const THotZabro*> expected;
-    for (int32_t i = 0; i < HotKeyFile->HotKeyList->Count(); ++i) expected.push_back(HotKeyFile->HotKeyAt(i));
-    const auto line = [](const THotZabro* hotkey) {
-        std::string text;
-        hotkey->GetDescription(0, text);
-        return text;
-    };
-    std::stable_sort(expected.begin(), expected.end(), [&](const THotZabro* a, const THotZabro* b) {
-        const int order = CompareKeys(CompareKey(line(a)), CompareKey(line(b)));
-        return order != 0 ? order < 0 : a->ID > b->ID;
-    });
-    for (size_t row = 0; row < expected.size(); ++row)
-        EXPECT_EQ(Form->Rows().RecordAt(int(row)), expected[row]) << row << ": " << line(expected[row]);
+    ExpectRowsInCompareKeyOrder(*HotKeyFile->HotKeyList, Form->Rows());
+}
+
+// The same for lists long enough to be sorted by their keys' bytes: names that share long
+// starts or none, differ before and after their first eight bytes, repeat, and hold umlauts,
+// high bytes and the combination's own characters.
+TEST_F(AppTest, LongListOrderIsTheCompareKeyOrderOfTheWholeLine) {
+    uint32_t seed = 12345;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const char* const starts[] = {"", "Mail ", "Mail work ", "mail\xE4", "Z"};
+    const char letters[] = "aAbB \xE4\xC4\xDF\xFF(0";
+    for (int i = 0; i < 700; ++i) {
+        std::string name = starts[next() % std::size(starts)];
+        for (uint32_t n = next() % 12; n > 0; --n) name += letters[next() % (sizeof letters - 1)];
+        AddHotKey(name, next() % 3 == 0 ? 0 : uint16_t(0xC041 + next() % 4));
+    }
+    StartForm();
+    ExpectRowsInCompareKeyOrder(*HotKeyFile->HotKeyList, Form->Rows());
+    // A list that shares its whole start but for the last bytes of a long name.
+    Form.reset();
+    HotKeyFile->HotKeyList->FreeAll();
+    for (int i = 0; i < 300; ++i) AddHotKey("Same start for every one of them " + std::to_string(i % 97), 0);
+    StartForm();
+    ExpectRowsInCompareKeyOrder(*HotKeyFile->HotKeyList, Form->Rows());
 }
 
 // The rows follow their hotkeys when one leaves the list from its start, middle or end, one
