@@ -16,7 +16,7 @@ void TObjectList::AtInsert(int32_t index, std::unique_ptr<TStreamableObject> obj
     PlainInsert(index, std::move(object));
 }
 
-void TObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) {
+void TObjectList::AddAll(ObjectArray objects) {
     for (auto& object : objects) Add(std::move(object));
 }
 
@@ -45,8 +45,7 @@ std::unique_ptr<TStreamableObject> TObjectList::Remove(TStreamableObject* object
 }
 
 std::vector<std::unique_ptr<TStreamableObject>> TObjectList::DeleteAll() {
-    std::vector<std::unique_ptr<TStreamableObject>> taken;
-    taken.swap(Items);
+    std::vector<std::unique_ptr<TStreamableObject>> taken = Items.TakeAll();
     Current = -1;
     return taken;
 }
@@ -81,7 +80,7 @@ void TObjectList::Load(TObjectStream& stream) {
     // Every element takes at least its class code: a larger count cannot be right, and
     // nothing is allocated for it.
     if (n < 0 || static_cast<size_t>(n) > stream.Remaining() / 4) RaiseReadError();
-    std::vector<std::unique_ptr<TStreamableObject>> elements;
+    ObjectArray elements;
     // Room for the elements as they come: a count a large file may hold is no reason to take
     // memory for elements that are never read.
     elements.reserve(std::min<size_t>(static_cast<size_t>(n), 1024));
@@ -145,7 +144,7 @@ void TSortedObjectList::Add(std::unique_ptr<TStreamableObject> object) {
 
 void TSortedObjectList::AtInsert(int32_t, std::unique_ptr<TStreamableObject> object) { Add(std::move(object)); }
 
-void TSortedObjectList::AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) {
+void TSortedObjectList::AddAll(ObjectArray objects) {
     if (!Items.empty()) {
         TObjectList::AddAll(std::move(objects));
         return;

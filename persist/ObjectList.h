@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "persist/ObjectArray.h"
 #include "persist/StreamableObject.h"
 
 class TObjectList : public TStreamableObject {
@@ -22,7 +23,7 @@ public:
     virtual void AtInsert(int32_t index, std::unique_ptr<TStreamableObject> object);
     // Several elements in the order they would be added one by one; lists that sort
     // override it to do so without quadratic cost.
-    virtual void AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects);
+    virtual void AddAll(ObjectArray objects);
 
     std::unique_ptr<TStreamableObject> AtDelete(int32_t index);
     void AtFree(int32_t index);
@@ -49,7 +50,7 @@ protected:
     template <class T>
     static T& CheckedCastPtr(TStreamableObject* object);
 
-    std::vector<std::unique_ptr<TStreamableObject>> Items;
+    ObjectArray Items;
 
 public:
     // Declared after Items: a derived list's first field (TIDList's LastID) then takes the room
@@ -65,7 +66,7 @@ public:
     void Add(std::unique_ptr<TStreamableObject> object) override;
     // The index is ignored: an insertion can never break the order.
     void AtInsert(int32_t index, std::unique_ptr<TStreamableObject> object) override;
-    void AddAll(std::vector<std::unique_ptr<TStreamableObject>> objects) override;
+    void AddAll(ObjectArray objects) override;
     const char* ClassName() const override { return "TSortedObjectList"; }
 
 protected:

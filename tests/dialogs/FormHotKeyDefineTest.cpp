@@ -357,7 +357,7 @@ TEST_F(FormHotKeyDefineTest, SelectionFollowsTheCommand) {
 TEST_F(FormHotKeyDefineTest, DeleteRemovesTheRowsOwnCommandWhenIdentifiersRepeat) {
     for (const char* doomed : {"first", "second"}) {
         THotZabro hotKey;
-        hotKey.Name = "H";
+        hotKey.Name = std::string(1, 'H');  // a literal here trips a false -Wrestrict of GCC 12
         AddCommand(hotKey, "first", "one");
         AddCommand(hotKey, "second", "two");
         hotKey.CommandAt(1)->ID = hotKey.CommandAt(0)->ID;
