@@ -76,11 +76,6 @@ void ObjectArray::shrink_to_fit() {
     Room = Count;
 }
 
-void ObjectArray::push_back(value_type&& element) {
-    if (Count == Room) Grow(size_t(Room) * 2);
-    data()[Count++] = std::move(element);
-}
-
 ObjectArray::iterator ObjectArray::insert(const_iterator at, value_type&& element) {
     const size_t index = size_t(at - data());
     if (Count == Room) Grow(size_t(Room) * 2);
@@ -97,12 +92,6 @@ ObjectArray::iterator ObjectArray::erase(const_iterator at) {
     for (size_t i = index; i + 1 < Count; ++i) d[i] = std::move(d[i + 1]);
     d[--Count].reset();
     return d + index;
-}
-
-void ObjectArray::clear() noexcept {
-    value_type* d = data();
-    for (uint32_t i = 0; i < Count; ++i) d[i].reset();
-    Count = 0;
 }
 
 std::vector<ObjectArray::value_type> ObjectArray::TakeAll() {

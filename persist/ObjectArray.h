@@ -37,10 +37,17 @@ public:
     const value_type& operator[](size_t index) const { return data()[index]; }
 
     // As std::vector's: an allocation that fails leaves the array and the element as they were.
-    void push_back(value_type&& element);
+    void push_back(value_type&& element) {
+        if (Count == Room) Grow(size_t(Room) * 2);
+        data()[Count++] = std::move(element);
+    }
     iterator insert(const_iterator at, value_type&& element);
     iterator erase(const_iterator at);
-    void clear() noexcept;
+    void clear() noexcept {
+        value_type* d = data();
+        for (uint32_t i = 0; i < Count; ++i) d[i].reset();
+        Count = 0;
+    }
     void reserve(size_t room);
     // Keeps only the room the elements take.
     void shrink_to_fit();

@@ -11,7 +11,7 @@ constexpr uint32_t TableSize = 0x10000 - FirstAtom;
 constexpr size_t MaxNameLength = 255;
 
 // Upper case as Windows folds its ANSI code page 1252.
-unsigned char UpperCp1252(unsigned char c) {
+constexpr unsigned char UpperCp1252(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 0x20;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
     switch (c) {
@@ -23,9 +23,18 @@ unsigned char UpperCp1252(unsigned char c) {
     }
 }
 
+// UpperCp1252 of every byte, looked up: the start's pass adds thousands of names.
+struct FoldTable {
+    unsigned char Upper[256];
+    constexpr FoldTable() : Upper() {
+        for (unsigned c = 0; c < 256; ++c) Upper[c] = UpperCp1252(static_cast<unsigned char>(c));
+    }
+};
+constexpr FoldTable Folding;
+
 std::string Fold(const std::string& name) {
     std::string key(name);
-    for (char& c : key) c = static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
+    for (char& c : key) c = static_cast<char>(Folding.Upper[static_cast<unsigned char>(c)]);
     return key;
 }
 
@@ -53,13 +62,18 @@ uint16_t GlobalAddAtomA(const std::string& name) {
     Table& t = Atoms();
     std::lock_guard lock(t.Mutex);
     std::string key = Fold(name);
-    if (auto it = t.ByName.find(key); it != t.ByName.end()) {
-        uint32_t& refs = t.References[it->second - FirstAtom];
+    const auto referenced = [&](uint16_t atom) -> uint16_t {
+        uint32_t& refs = t.References[atom - FirstAtom];
         if (refs == UINT32_MAX) return 0;
         ++refs;
-        return it->second;
+        return atom;
+    };
+    if (t.Used == TableSize) {
+        const auto it = t.ByName.find(key);
+        return it == t.ByName.end() ? 0 : referenced(it->second);
     }
-    if (t.Used == TableSize) return 0;
+    // The slot a new name would take, then one look-up that finds the name or adds it there
+    // (a slot made room for and left unused is free, as any past the end).
     uint32_t slot = t.Cursor;
     while (slot < t.References.size() && t.References[slot] != 0) slot = (slot + 1) % TableSize;
     if (slot >= t.References.size()) {
@@ -67,10 +81,11 @@ uint16_t GlobalAddAtomA(const std::string& name) {
         t.Names.resize(slot + 1, nullptr);
     }
     const auto atom = static_cast<uint16_t>(FirstAtom + slot);
-    const auto added = t.ByName.emplace(std::move(key), atom).first;
+    const auto [it, added] = t.ByName.try_emplace(std::move(key), atom);
+    if (!added) return referenced(it->second);
     t.Cursor = (slot + 1) % TableSize;
     t.References[slot] = 1;
-    t.Names[slot] = &added->first;
+    t.Names[slot] = &it->first;
     ++t.Used;
     return atom;
 }
