@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -61,10 +60,6 @@ SingleInstance::SingleInstance(QString socketPath)
 
 SingleInstance::~SingleInstance() {
     if (Server) Server->close();
-}
-
-QString SingleInstance::DefaultSocketPath(std::string* problem) {
-    return SocketPathFor(QGuiApplication::platformName(), problem);
 }
 
 QString SingleInstance::SocketPathFor(const QString& platform, std::string* problem) {

@@ -8,6 +8,9 @@ set(ZABRO_PACKAGE_MAINTAINER "Zabro developers <maintainers@zabro.invalid>"
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS zabro zabro-file RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# zabro loads it from ../lib/zabro/ relative to its own folder: a fixed place, not the multiarch
+# library folder.
+install(TARGETS zabro-gui LIBRARY DESTINATION lib/zabro)
 
 install(FILES ${packaging}/${ZABRO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/${ZABRO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

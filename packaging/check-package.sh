@@ -33,7 +33,7 @@ dpkg-deb -x "$deb" "$root"
 
 # Every file in its place, and nothing outside /usr.
 expected=(
-  usr/bin/zabro usr/bin/zabro-file
+  usr/bin/zabro usr/bin/zabro-file usr/lib/zabro/zabro-gui.so
   "usr/share/applications/$appid.desktop"
   "usr/share/metainfo/$appid.metainfo.xml"
   usr/share/icons/hicolor/32x32/apps/zabro.png
@@ -93,6 +93,14 @@ out=$(run -u QT_QPA_PLATFORM "$root/usr/bin/zabro" --version 2>&1) || fail "zabr
 [ "$out" = "zabro $version" ] || fail "zabro --version printed: $out"
 out=$(run -u QT_QPA_PLATFORM "$root/usr/bin/zabro" --help 2>&1) || fail "zabro --help failed: $out"
 [[ $out == "Usage: zabro [--] [FILE]"* ]] || fail "zabro --help printed: $out"
+# zabro itself, which a desktop's key binding runs as zabro --activate, needs no display
+# library: the window program is the module it loads from /usr/lib/zabro.
+needed=$(readelf -d "$root/usr/bin/zabro" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+[[ $needed == *libQt6Core* && $needed != *libQt6Gui* && $needed != *libQt6Widgets* && $needed != *libxcb* ]] ||
+  fail "zabro needs: $needed"
+out=$(run -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$scratch" "$root/usr/bin/zabro" --activate Editor 2>&1) && status=0 || status=$?
+[[ $status == 1 && $out == "Zabro: no Zabro runs for this display; nothing was started." ]] ||
+  fail "zabro --activate without a running Zabro: status $status, $out"
 
 # The installed zabro-file writes a hotkey file that it reads back.
 json='{"minimizeAtStartup": true, "hotkeys": [{"name": "Editor", "shortcut": 49221,

@@ -167,7 +167,8 @@ std::vector<std::string> Environment() {
 }
 
 unsigned long StartProcess(const std::string& commandLine, unsigned showCode,
-                           const std::vector<std::string>* environment) {
+                           const std::vector<std::string>* environment, std::string& whyNot) {
+    whyNot = "not found or not executable";
     // CreateProcessW may write into the line, so it gets a copy of its own.
     std::wstring line = WideFromCp1252(commandLine);
     if (line.empty()) return 0;
@@ -189,8 +190,21 @@ unsigned long StartProcess(const std::string& commandLine, unsigned showCode,
     PROCESS_INFORMATION process{};
     // No handle of this process is inherited.
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, environment ? CREATE_UNICODE_ENVIRONMENT : 0,
-                        environment ? block.data() : nullptr, nullptr, &startup, &process))
+                        environment ? block.data() : nullptr, nullptr, &startup, &process)) {
+        // A missing program, or a file that is none, is the everyday case; any other failure
+        // (memory, the system's limits) gives its code, which that text would hide.
+        const DWORD error = GetLastError();
+        switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_DIRECTORY: break;
+        default: whyNot = "the system could not start it (error " + std::to_string(error) + ")";
+        }
         return 0;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return process.dwProcessId;

@@ -38,9 +38,9 @@ uint16_t FindGlobalAtom(const std::string& name);
 std::vector<std::string> Environment();
 // Starts the command line as WinExec does (the system splits it and looks the program up),
 // with the window show code; environment replaces the inherited one when given. The new
-// process's id, or 0 when it could not be started.
+// process's id, or 0 when it could not be started, and why in whyNot.
 unsigned long StartProcess(const std::string& commandLine, unsigned showCode,
-                           const std::vector<std::string>* environment);
+                           const std::vector<std::string>* environment, std::string& whyNot);
 
 // The keyboard layout's name of the virtual key, in Windows-1252; empty when the layout has
 // none or Windows-1252 cannot hold it.

@@ -91,14 +91,11 @@ bool WinExec(const std::string& cmdLineCp1252, unsigned showCode, std::string& w
     if (EnvironmentHook()) {
         std::vector<std::string> environment = win32::Environment();
         EnvironmentHook()(environment, showCode);
-        pid = win32::StartProcess(cmdLineCp1252, showCode, &environment);
+        pid = win32::StartProcess(cmdLineCp1252, showCode, &environment, whyNot);
     } else {
-        pid = win32::StartProcess(cmdLineCp1252, showCode, nullptr);
+        pid = win32::StartProcess(cmdLineCp1252, showCode, nullptr, whyNot);
     }
-    if (pid == 0) {
-        whyNot = "not found or not executable";
-        return false;
-    }
+    if (pid == 0) return false;
     if (StartedHook()) StartedHook()(static_cast<pid_t>(pid), showCode);
     return true;
 }

@@ -1,6 +1,6 @@
 # The structure checks: the manifest of check-link-seams.sh (every static zabro_ library of the tree
-# with the project libraries it links, directly or through them), what zabro-file needs, and
-# every test's time limit.
+# with the project libraries it links, directly or through them), what zabro-file and zabro need,
+# the window program's module, and every test's time limit.
 
 function(zabro_collect_libraries dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -56,6 +56,8 @@ set_tests_properties(LinkSeams PROPERTIES TIMEOUT 60)
 if(UNIX)
   add_test(NAME ToolLibraries COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-tool-libraries.sh $<TARGET_FILE:zabro-file>)
   set_tests_properties(ToolLibraries PROPERTIES TIMEOUT 60)
+  add_test(NAME GuiModule COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-gui-module.sh $<TARGET_FILE:zabro> $<TARGET_FILE:zabro-gui>)
+  set_tests_properties(GuiModule PROPERTIES TIMEOUT 60)
 endif()
 
 add_test(NAME TestTimeLimits COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCTEST=${CMAKE_CTEST_COMMAND}

@@ -115,6 +115,9 @@ TEST(Win32WinExec, LinesThatStartNothingFail) {
     for (const std::string& line : {std::string(), std::string("   \t"), std::string("Z:\\no\\such\\program.exe"),
                                     "\"" + Child().Directory + "\"", withZero})
         EXPECT_FALSE(WinExec(line, SW_SHOWNORMAL)) << line;
+    std::string whyNot;
+    EXPECT_FALSE(WinExec("Z:\\no\\such\\program.exe --flag", SW_SHOWNORMAL, whyNot));
+    EXPECT_EQ(whyNot, "not found or not executable");
     SetProcessStartedHook(nullptr);
     EXPECT_EQ(starts, 0);
 }
