@@ -30,15 +30,8 @@ ObjectArray& ObjectArray::operator=(ObjectArray&& other) noexcept {
     return *this;
 }
 
-ObjectArray::~ObjectArray() {
-    Release();
-    One.~value_type();
-}
-
-// Frees the elements in index order, as a vector does, and becomes an empty inline array.
-void ObjectArray::Release() noexcept {
+void ObjectArray::FreeHeap() noexcept {
     clear();
-    if (Room == 1) return;
     delete[] Heap;
     new (&One) value_type();
     Room = 1;
@@ -57,8 +50,6 @@ void ObjectArray::Grow(size_t room) {
     Heap = fresh;
     Room = uint32_t(room);
 }
-
-void ObjectArray::reserve(size_t room) { Grow(room); }
 
 void ObjectArray::shrink_to_fit() {
     if (Room == 1 || Count == Room) return;

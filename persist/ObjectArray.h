@@ -22,7 +22,10 @@ public:
     ObjectArray& operator=(ObjectArray&& other) noexcept;
     ObjectArray(const ObjectArray&) = delete;
     ObjectArray& operator=(const ObjectArray&) = delete;
-    ~ObjectArray();
+    ~ObjectArray() {
+        if (Room != 1) FreeHeap();
+        One.~value_type();
+    }
 
     size_t size() const { return Count; }
     bool empty() const { return Count == 0; }
@@ -48,7 +51,9 @@ public:
         for (uint32_t i = 0; i < Count; ++i) d[i].reset();
         Count = 0;
     }
-    void reserve(size_t room);
+    void reserve(size_t room) {
+        if (room > Room) Grow(room);
+    }
     // Keeps only the room the elements take.
     void shrink_to_fit();
     // The elements, in order, as a vector; the array is empty afterwards.
@@ -56,7 +61,14 @@ public:
 
 private:
     void Grow(size_t room);
-    void Release() noexcept;
+    // Frees the elements in index order, as a vector does, and becomes an empty inline array.
+    void Release() noexcept {
+        if (Room == 1)
+            clear();
+        else
+            FreeHeap();
+    }
+    void FreeHeap() noexcept;
 
     // Room 1: One is the storage; more: Heap, an array of Room.
     union {
