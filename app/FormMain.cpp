@@ -298,7 +298,8 @@ void TFormMain::FormActivate() {
     if (HotKeyFile->MinimizeAtStartup && !StartActivated) MinimizeApplication();
     const bool first = !StartActivated;
     StartActivated = true;
-    RegisterAllHotKeys();
+    // At the start the X server works on the grabs while the window is laid out and painted.
+    RegisterAllHotKeys(first);
     // The load's and the first pass's scratch memory goes back to the system.
     if (first) ReturnFreedMemory();
 }
@@ -377,8 +378,13 @@ void TFormMain::ShowCurrentFileName() {
 void TFormMain::RegisterHotKeyEntry(THotZabro& hotkey) { Dispatch->RegisterHotKeyEntry(hotkey); }
 void TFormMain::ApplyHotKeyEntry(THotZabro& hotkey) { Dispatch->ApplyHotKeyEntry(hotkey); }
 void TFormMain::UnregisterHotKeyEntry(THotZabro& hotkey) { Dispatch->UnregisterHotKeyEntry(hotkey); }
-void TFormMain::RegisterAllHotKeys() {
-    // The rows' marks are told once, after the pass.
+namespace {
+// Posted behind the paint the rows asked for (which Qt posts at low priority too).
+const QEvent::Type ReadAnswersEvent = QEvent::Type(QEvent::registerEventType());
+}  // namespace
+
+void TFormMain::MarksOnceAfter(const std::function<void()>& work) {
+    // The rows' marks are told once, after the work, whatever it changed.
     struct Pass {
         TFormMain& Form;
         explicit Pass(TFormMain& form) : Form(form) { Form.InPass = true, Form.MarksDirty = false; }
@@ -387,8 +393,22 @@ void TFormMain::RegisterAllHotKeys() {
             if (Form.MarksDirty) Form.HotKeyRows->MarksChanged();
         }
     } pass(*this);
-    Dispatch->RegisterAllHotKeys(*HotKeyFile->HotKeyList);
+    work();
 }
+
+void TFormMain::RegisterAllHotKeys(bool answersLater) {
+    MarksOnceAfter([&] { Dispatch->RegisterAllHotKeys(*HotKeyFile->HotKeyList, answersLater); });
+    if (Dispatch->AnswersPending())
+        QCoreApplication::postEvent(this, new QEvent(ReadAnswersEvent), Qt::LowEventPriority);
+}
+
+bool TFormMain::RegistrationAnswersPending() const { return Dispatch->AnswersPending(); }
+
+void TFormMain::customEvent(QEvent* event) {
+    if (event->type() != ReadAnswersEvent) return TQuelmForm::customEvent(event);
+    Guarded([&] { MarksOnceAfter([&] { Dispatch->ReadAnswers(); }); });
+}
+
 void TFormMain::UnregisterAllHotKeys() { Dispatch->UnregisterAllHotKeys(*HotKeyFile->HotKeyList); }
 void TFormMain::WMHotKey(int id) { HotKeyDispatch::WMHotKey(*HotKeyFile->HotKeyList, id); }
 HotKeyDispatch::Activation TFormMain::ActivateHotKey(const std::string& nameOrId) {

@@ -54,7 +54,10 @@ public:
     void RegisterHotKeyEntry(THotZabro& hotkey);
     void ApplyHotKeyEntry(THotZabro& hotkey);
     void UnregisterHotKeyEntry(THotZabro& hotkey);
-    void RegisterAllHotKeys();
+    // answersLater: the registrar's answers (and the rows' marks) may come once the window has
+    // been laid out and painted, from the event loop (RegistrationAnswersPending until then).
+    void RegisterAllHotKeys(bool answersLater = false);
+    bool RegistrationAnswersPending() const;
     void UnregisterAllHotKeys();
     // The system's hotkey message: starts every hotkey registered under the identifier.
     void WMHotKey(int id);
@@ -140,6 +143,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -181,6 +185,7 @@ private:
     bool FirstShown = false;
     bool StartActivated = false;  // the first activation, which minimises with the option, ran
     bool InTray = false;
+    void MarksOnceAfter(const std::function<void()>& work);
     bool InPass = false;  // a registration pass runs: marks are shown once it ends
     bool MarksDirty = false;
 };

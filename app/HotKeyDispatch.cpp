@@ -275,6 +275,7 @@ void HotKeyDispatch::HandOverFreed() {
 }
 
 void HotKeyDispatch::RegisterHotKeyEntry(THotZabro& hotkey) {
+    ReadAnswers();
     Entry* entry = EntryOf(hotkey);
     // One reference to the atom while the hotkey is registered, released when it goes.
     if (!entry) {
@@ -295,6 +296,7 @@ uint16_t HotKeyDispatch::NewAtom(const THotZabro& hotkey) {
 }
 
 void HotKeyDispatch::ApplyHotKeyEntry(THotZabro& hotkey) {
+    ReadAnswers();
     Entry* entry = EntryOf(hotkey);
     if (!entry) entry = &AddEntry(hotkey);
     if (!entry->Holds || entry->ShortCut != hotkey.ShortCut) {
@@ -321,6 +323,7 @@ void HotKeyDispatch::Drop(Entry& entry) {
 }
 
 void HotKeyDispatch::UnregisterHotKeyEntry(THotZabro& hotkey) {
+    ReadAnswers();
     RemoveMenuItem(hotkey);
     // The removed record is compacted away at the next pass, which sees every record left.
     if (Entry* entry = EntryOf(hotkey)) {
@@ -380,7 +383,8 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     }
 }
 
-void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
+void HotKeyDispatch::RegisterAllHotKeys(TIDList& list, bool answersLater) {
+    ReadAnswers();
     // A pass tries every waiting hotkey itself, in list order.
     struct PassUnderWay {
         HotKeyDispatch& Dispatch;
@@ -395,29 +399,13 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
     AtomsFull = false;
     struct Running {
         HotKeyDispatch& Dispatch;
+        bool Deferred = false;
         explicit Running(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.PassRunning = true; }
         ~Running() {
             Dispatch.PassRunning = false;
-            // Left over only when the pass failed: those hotkeys are tried again by the next one,
-            // and what went ahead to the registrar is let go again.
-            if (Dispatch.SendingAhead && !Dispatch.Requests.empty()) {
-                try {
-                    std::vector<int> ids;
-                    for (const HotKeyRegistrar::Registration& request : Dispatch.Requests) ids.push_back(request.Id);
-                    Dispatch.Registrar.UnregisterHotKeys(ids);
-                } catch (const std::exception& e) {
-                    LogLine({"Zabro: the combinations of a failed registration pass could not be let go: ", e.what()});
-                }
-            }
+            // Left over only when the pass failed (or for ReadAnswers).
+            if (!Deferred) Dispatch.AbandonBatch(Dispatch.SendingAhead);
             Dispatch.SendingAhead = false;
-            Dispatch.Requests.clear();
-            for (const Pending& pending : Dispatch.Batch)
-                Dispatch.Entries[pending.Slot].State = Failure::TakenElsewhere;
-            for (uint32_t slot : Dispatch.Followers) Dispatch.Entries[slot].State = Failure::TakenElsewhere;
-            Dispatch.Batch.clear();
-            Dispatch.Followers.clear();
-            Dispatch.BatchCombinations.clear();
-            Dispatch.BatchAtoms.clear();
         }
     } running(*this);
     // With nothing registered (the start, after a Reload) no request of the pass has to wait
@@ -430,8 +418,47 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list) {
         // What the walk asked for is answered before Reconcile moves the records.
         SendBatch();
         Reconcile(list);
+        // Only requests that went ahead can wait: the registrar has every one of them.
+        if (answersLater && SendingAhead && !Batch.empty()) {
+            running.Deferred = AnswersWaiting = true;
+            return;
+        }
         SendBatch();
     }
+}
+
+void HotKeyDispatch::ReadAnswers() {
+    if (!AnswersWaiting) return;
+    AnswersWaiting = false;
+    struct Filing {
+        HotKeyDispatch& Dispatch;
+        explicit Filing(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
+        ~Filing() {
+            Dispatch.InPass = false;
+            Dispatch.Freed.clear();
+            Dispatch.AbandonBatch(true);  // left over only when the answers could not be read
+        }
+    } filing(*this);
+    SendBatch();
+}
+
+void HotKeyDispatch::AbandonBatch(bool sentAhead) {
+    if (sentAhead && !Requests.empty()) {
+        try {
+            std::vector<int> ids;
+            for (const HotKeyRegistrar::Registration& request : Requests) ids.push_back(request.Id);
+            Registrar.UnregisterHotKeys(ids);
+        } catch (const std::exception& e) {
+            LogLine({"Zabro: the combinations of a failed registration pass could not be let go: ", e.what()});
+        }
+    }
+    Requests.clear();
+    for (const Pending& pending : Batch) Entries[pending.Slot].State = Failure::TakenElsewhere;
+    for (uint32_t slot : Followers) Entries[slot].State = Failure::TakenElsewhere;
+    Batch.clear();
+    Followers.clear();
+    BatchCombinations.clear();
+    BatchAtoms.clear();
 }
 
 bool HotKeyDispatch::RetryInPlace(TIDList& list) {
@@ -490,6 +517,7 @@ void HotKeyDispatch::Reconcile(TIDList& list) {
 }
 
 void HotKeyDispatch::UnregisterAllHotKeys(TIDList& list) {
+    ReadAnswers();
     for (int32_t i = 0; i < list.Count(); ++i) {
         THotZabro& hotkey = *HotKeyAt(list, i);
         if (!EntryOf(hotkey) && hotkey.Atom != 0) {
@@ -558,6 +586,7 @@ void HotKeyDispatch::PrepareMenu() {
 }
 
 void HotKeyDispatch::SuspendForCapture(bool on) {
+    ReadAnswers();
     if (on) {
         if (Capture != CaptureState::None) return;
         if (Registrar.BlockForCapture(true)) {

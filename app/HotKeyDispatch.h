@@ -58,7 +58,14 @@ public:
     void UnregisterHotKeyEntry(THotZabro& hotkey);
     // Leaves every hotkey of list registered with its current combination (those that lost it
     // to another hotkey that has let it go get it now) and the others unregistered.
-    void RegisterAllHotKeys(TIDList& list);
+    // answersLater: a pass that starts with nothing registered (the start, a Reload) may leave
+    // its registrar's answers unread, so the server works on the grabs while the caller goes on
+    // (lays out and paints the window); ReadAnswers files them. The registrations take effect
+    // as the server handles them either way; only the hotkeys' marks wait. Every other call
+    // of this object reads them first.
+    void RegisterAllHotKeys(TIDList& list, bool answersLater = false);
+    bool AnswersPending() const { return AnswersWaiting; }
+    void ReadAnswers();
     void UnregisterAllHotKeys(TIDList& list);
 
     // The system's hotkey message: starts every hotkey of list registered under id.
@@ -108,6 +115,9 @@ private:
     void Registered(Entry& entry, uint32_t combination);
     // Asks the registrar for the pass's registrations so far, in one batch, and files the answers.
     void SendBatch();
+    // A pass's registrations that were not answered: tried again by the next pass, and what
+    // went ahead to the registrar (sentAhead) is let go.
+    void AbandonBatch(bool sentAhead);
     void Release(Entry& entry);
     void SetState(Entry& entry, Failure state);
     void Drop(Entry& entry);
@@ -152,6 +162,7 @@ private:
     // A pass that starts with nothing registered hands each request to the registrar as it
     // comes (SendAhead), so the server works on the grabs while the pass goes on.
     bool SendingAhead = false;
+    bool AnswersWaiting = false;  // the batch of a pass that left its answers for ReadAnswers
     std::unordered_set<uint32_t> BatchCombinations;
     std::unordered_set<uint16_t> BatchAtoms;
     std::vector<uint32_t> Followers;  // slots

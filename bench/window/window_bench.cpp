@@ -123,7 +123,8 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     PaintWatch painted(form.LBListe->viewport(), [&] { return rows->rowCount() == count; });
     QApplication::setQuitOnLastWindowClosed(false);
     form.show();
-    RunUntilIdle([&] { return painted.Painted; });
+    // Every row painted and every answer of the start's registrations read (the rows' marks).
+    RunUntilIdle([&] { return painted.Painted && !form.RegistrationAnswersPending(); });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
     PrintResidentParts();

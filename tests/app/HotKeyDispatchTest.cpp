@@ -204,6 +204,74 @@ TEST_F(HotKeyDispatchTest, APassAsksForItsRegistrationsInOneBatchWithTheAnswersO
     EXPECT_EQ(Registrar.Count(), 0);
 }
 
+TEST_F(HotKeyDispatchTest, AStartsPassThatLeavesItsAnswersForLaterFilesThemAsAtOnce) {
+    // The same hotkeys as above: a holder and its follower, two that another program's hold fails.
+    const TShortCut ctrlAltA = MakeShortCut('A', ssCtrl | ssAlt), ctrlAltC = MakeShortCut('C', ssCtrl | ssAlt);
+    THotZabro& first = AddHotKey("First", ctrlAltA);
+    THotZabro& second = AddHotKey("Second", ctrlAltA);
+    THotZabro& elsewhere = AddHotKey("Elsewhere", ctrlAltC);
+    THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", ctrlAltC);
+    THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift | ssCtrl));
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    TIDList& list = *HotKeyFile->HotKeyList;
+    int changed = 0;
+    Dispatch.FailureChanged = [&](const THotZabro&) { ++changed; };
+    const auto expectMarks = [&] {
+        EXPECT_FALSE(Dispatch.AnswersPending());
+        // The pass's batch first, whatever the call asked for after it.
+        ASSERT_FALSE(Registrar.Batches.empty());
+        EXPECT_EQ(Registrar.Batches.front(), 3u);
+        EXPECT_EQ(Dispatch.FailureOf(first), Failure::None);
+        EXPECT_EQ(Dispatch.FailureOf(second), Failure::TakenByHotKey);
+        EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::TakenElsewhere);
+        EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenElsewhere);
+        EXPECT_EQ(Dispatch.FailureOf(other), Failure::None);
+        EXPECT_EQ(Registrar.CombinationOf(first.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    };
+    Dispatch.RegisterAllHotKeys(list, true);
+    ASSERT_TRUE(Dispatch.AnswersPending());
+    EXPECT_TRUE(Registrar.Batches.empty());
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::None);  // not known yet
+    Dispatch.ReadAnswers();
+    expectMarks();
+    EXPECT_EQ(changed, 3);
+    Dispatch.ReadAnswers();  // nothing more
+    EXPECT_EQ(Registrar.Batches.size(), 1u);
+
+    // A pass with registrations held asks at once.
+    other.ShortCut = MakeShortCut('D', ssShift | ssCtrl);
+    Registrar.Batches.clear();
+    Dispatch.RegisterAllHotKeys(list, true);
+    EXPECT_FALSE(Dispatch.AnswersPending());
+    EXPECT_EQ(Registrar.CombinationOf(other.Atom), std::make_pair(MOD_SHIFT | MOD_CONTROL, unsigned('D')));
+    other.ShortCut = MakeShortCut('B', ssShift | ssCtrl);
+    Dispatch.RegisterAllHotKeys(list);
+
+    // After everything is let go (a Reload), any other call reads the answers first: one that
+    // changes a hotkey, a capture, letting all go, another pass.
+    const std::vector<std::function<void()>> calls = {
+        [&] { Dispatch.ApplyHotKeyEntry(other); },
+        [&] { Dispatch.SuspendForCapture(true), Dispatch.SuspendForCapture(false); },
+        [&] { Dispatch.RegisterAllHotKeys(list); },
+    };
+    for (const auto& call : calls) {
+        Dispatch.UnregisterAllHotKeys(list);
+        Registrar.Batches.clear();
+        Dispatch.RegisterAllHotKeys(list, true);
+        ASSERT_TRUE(Dispatch.AnswersPending());
+        call();
+        expectMarks();
+    }
+    Dispatch.UnregisterAllHotKeys(list);
+    Dispatch.RegisterAllHotKeys(list, true);
+    Registrar.Batches.clear();
+    Dispatch.UnregisterAllHotKeys(list);
+    EXPECT_FALSE(Dispatch.AnswersPending());
+    EXPECT_EQ(Registrar.Batches, (std::vector<size_t>{3, 2}));  // answered, then the two held let go
+    EXPECT_EQ(Registrar.Count(), 0);
+}
+
 TEST_F(HotKeyDispatchTest, APressStartsOnlyTheHotKeysRegisteredUnderItsIdentifier) {
     THotZabro& first = AddHotKey("First", MakeShortCut('1', ssCtrl), {1});
     AddHotKey("Second", MakeShortCut('2', ssCtrl), {3});
