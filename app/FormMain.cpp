@@ -17,6 +17,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -383,30 +384,51 @@ namespace {
 const QEvent::Type ReadAnswersEvent = QEvent::Type(QEvent::registerEventType());
 }  // namespace
 
-void TFormMain::MarksOnceAfter(const std::function<void()>& work) {
+void TFormMain::MarksOnceAfter(const std::function<void()>& work, bool laidOut) {
     // The rows' marks are told once, after the work, whatever it changed.
     struct Pass {
         TFormMain& Form;
-        explicit Pass(TFormMain& form) : Form(form) { Form.InPass = true, Form.MarksDirty = false; }
+        bool LaidOut;
+        Pass(TFormMain& form, bool laidOut) : Form(form), LaidOut(laidOut) {
+            Form.InPass = true, Form.MarksDirty = false;
+        }
         ~Pass() {
             Form.InPass = false;
-            if (Form.MarksDirty) Form.HotKeyRows->MarksChanged();
+            if (!Form.MarksDirty) return;
+            // Once the rows are laid out, a change told for rows (even a few) costs the view
+            // milliseconds at 100 000 rows; it reads a row's mark whenever it paints the row, so
+            // a repaint of what is in sight shows them.
+            if (LaidOut)
+                Form.LBListe->viewport()->update();
+            else
+                Form.HotKeyRows->MarksChanged();
         }
-    } pass(*this);
+    } pass(*this, laidOut);
     work();
 }
 
 void TFormMain::RegisterAllHotKeys(bool answersLater) {
     MarksOnceAfter([&] { Dispatch->RegisterAllHotKeys(*HotKeyFile->HotKeyList, answersLater); });
-    if (Dispatch->AnswersPending())
-        QCoreApplication::postEvent(this, new QEvent(ReadAnswersEvent), Qt::LowEventPriority);
+    if (!Dispatch->AnswersPending()) return;
+    // Read when the loop has nothing else to do (the window laid out and painted), or at the
+    // latest after every other event that is waiting.
+    QObject::disconnect(AnswersWhenIdle);
+    AnswersWhenIdle = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                              [this] { ReadRegistrationAnswers(); });
+    QCoreApplication::postEvent(this, new QEvent(ReadAnswersEvent), Qt::LowEventPriority);
+}
+
+void TFormMain::ReadRegistrationAnswers() {
+    QObject::disconnect(AnswersWhenIdle);
+    if (!Dispatch->AnswersPending()) return;
+    MarksOnceAfter([&] { Guarded([&] { Dispatch->ReadAnswers(); }); }, true);
 }
 
 bool TFormMain::RegistrationAnswersPending() const { return Dispatch->AnswersPending(); }
 
 void TFormMain::customEvent(QEvent* event) {
     if (event->type() != ReadAnswersEvent) return TQuelmForm::customEvent(event);
-    Guarded([&] { MarksOnceAfter([&] { Dispatch->ReadAnswers(); }); });
+    ReadRegistrationAnswers();
 }
 
 void TFormMain::UnregisterAllHotKeys() { Dispatch->UnregisterAllHotKeys(*HotKeyFile->HotKeyList); }

@@ -185,7 +185,10 @@ private:
     bool FirstShown = false;
     bool StartActivated = false;  // the first activation, which minimises with the option, ran
     bool InTray = false;
-    void MarksOnceAfter(const std::function<void()>& work);
+    // laidOut: the rows are laid out (and likely painted) already.
+    void MarksOnceAfter(const std::function<void()>& work, bool laidOut = false);
+    void ReadRegistrationAnswers();
+    QMetaObject::Connection AnswersWhenIdle;
     bool InPass = false;  // a registration pass runs: marks are shown once it ends
     bool MarksDirty = false;
 };

@@ -164,7 +164,12 @@ void HotKeyDispatch::Register(Entry& entry) {
     if (Holders.count(combination)) return SetState(entry, Failure::TakenByHotKey);
     if (PassRunning && Capture != CaptureState::Suspended) {
         const uint32_t slot = uint32_t(&entry - Entries.data());
-        if (BatchCombinations.count(combination)) return Followers.push_back(slot);
+        // Marked at once with what it will be unless that request fails (then it follows that
+        // failure): a pass whose answers come later does not change every such row afterwards.
+        if (BatchCombinations.count(combination)) {
+            Followers.push_back(slot);
+            return SetState(entry, Failure::TakenByHotKey);
+        }
         // An identifier asked for twice: the first request is answered before the second is made.
         if (BatchAtoms.count(entry.Atom)) {
             SendBatch();

@@ -123,8 +123,10 @@ int RunZabro(int argc, char** argv, int64_t t0) {
     PaintWatch painted(form.LBListe->viewport(), [&] { return rows->rowCount() == count; });
     QApplication::setQuitOnLastWindowClosed(false);
     form.show();
-    // Every row painted and every answer of the start's registrations read (the rows' marks).
-    RunUntilIdle([&] { return painted.Painted && !form.RegistrationAnswersPending(); });
+    // Every row painted, and every answer of the start's registrations read (the rows' marks
+    // follow them): the window reads them once its loop is first idle.
+    RunUntilIdle([&] { return painted.Painted; });
+    if (form.RegistrationAnswersPending()) RunUntilIdle([&] { return !form.RegistrationAnswersPending(); });
     Print("startup_ms", MsSince(t0));
     Print("rss_kib", double(ResidentKiB()));
     PrintResidentParts();

@@ -231,11 +231,13 @@ TEST_F(HotKeyDispatchTest, AStartsPassThatLeavesItsAnswersForLaterFilesThemAsAtO
     Dispatch.RegisterAllHotKeys(list, true);
     ASSERT_TRUE(Dispatch.AnswersPending());
     EXPECT_TRUE(Registrar.Batches.empty());
-    EXPECT_EQ(changed, 0);
-    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::None);  // not known yet
+    // Not known yet; those that follow a request are marked as they will be if it succeeds.
+    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::None);
+    EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenByHotKey);
+    EXPECT_EQ(changed, 2);
     Dispatch.ReadAnswers();
     expectMarks();
-    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(changed, 4);
     Dispatch.ReadAnswers();  // nothing more
     EXPECT_EQ(Registrar.Batches.size(), 1u);
 
