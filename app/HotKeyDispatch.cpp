@@ -423,8 +423,8 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list, bool answersLater) {
         // What the walk asked for is answered before Reconcile moves the records.
         SendBatch();
         Reconcile(list);
-        // Only requests that went ahead can wait: the registrar has every one of them.
-        if (answersLater && SendingAhead && !Batch.empty()) {
+        // Only requests that went ahead and work already can wait: the registrar has every one.
+        if (answersLater && SendingAhead && Registrar.SendsAhead() && !Batch.empty()) {
             running.Deferred = AnswersWaiting = true;
             return;
         }

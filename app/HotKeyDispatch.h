@@ -58,11 +58,11 @@ public:
     void UnregisterHotKeyEntry(THotZabro& hotkey);
     // Leaves every hotkey of list registered with its current combination (those that lost it
     // to another hotkey that has let it go get it now) and the others unregistered.
-    // answersLater: a pass that starts with nothing registered (the start, a Reload) may leave
-    // its registrar's answers unread, so the server works on the grabs while the caller goes on
-    // (lays out and paints the window); ReadAnswers files them. The registrations take effect
-    // as the server handles them either way; only the hotkeys' marks wait. Every other call
-    // of this object reads them first.
+    // answersLater: a pass that starts with nothing registered (the start, a Reload) with a
+    // registrar whose requests sent ahead work at once (SendsAhead) may leave its answers unread, so the server works
+    // on the grabs while the caller goes on (lays out and paints the window); ReadAnswers files them. The registrations
+    // take effect as the server handles them either way; only the hotkeys' marks wait. Every other call of this object
+    // reads them first.
     void RegisterAllHotKeys(TIDList& list, bool answersLater = false);
     bool AnswersPending() const { return AnswersWaiting; }
     void ReadAnswers();

@@ -56,6 +56,9 @@ public:
     // it while the caller goes on; RegisterHotKeys(batch) with the whole batch must come next,
     // before any other call. By default nothing happens before RegisterHotKeys.
     virtual void SendAhead(std::vector<Registration>& /*batch*/) {}
+    // True when what SendAhead sent takes effect as the server handles it, whenever its answers
+    // are read: a caller may then read them later (RegisterHotKeys) without delaying a hotkey.
+    virtual bool SendsAhead() const { return false; }
     // Several unregistrations; when it returns, every combination is free for other programs.
     virtual void UnregisterHotKeys(const std::vector<int>& ids) {
         for (int id : ids) UnregisterHotKey(id);

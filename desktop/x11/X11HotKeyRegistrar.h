@@ -33,6 +33,7 @@ public:
     void RegisterHotKeys(std::vector<Registration>& batch) override;
     // The grabs of the batch's first round go out as its requests come.
     void SendAhead(std::vector<Registration>& batch) override;
+    bool SendsAhead() const override { return true; }
     void UnregisterHotKeys(const std::vector<int>& ids) override;
     RegistrationFailure LastFailure() const override { return LastFailureReason; }
 

@@ -207,6 +207,40 @@ TEST_F(EditingTest, RowsMarkCombinationsHeldElsewhereUntilTheyWork) {
     EXPECT_TRUE(MarkOf("Editor").isEmpty());
 }
 
+// The start's answers are read from the event loop: until then a row shows no mark from them,
+// a press already works (the grab took effect when it was made), and the marks come after.
+TEST_F(EditingTest, TheStartsMarksComeWithItsAnswersAndAPressBeforeThemWorks) {
+    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    AddHotKey("Calc", 0xC043);
+    AddHotKey("Editor", 0xC045, {SW_SHOWNORMAL});
+    AddHotKey("Editor too", 0xC045);
+    // As on X11: a registration sent ahead works at once, its answer is read later.
+    struct Ahead : MemoryHotKeyRegistrar {
+        bool SendsAhead() const override { return true; }
+        void SendAhead(std::vector<Registration>& batch) override {
+            for (size_t i = Sent; i < batch.size(); ++i) RegisterHotKey(batch[i].Id, batch[i].Modifiers, batch[i].Key);
+            Sent = batch.size();
+        }
+        void RegisterHotKeys(std::vector<Registration>& batch) override {
+            Sent = 0;
+            HotKeyRegistrar::RegisterHotKeys(batch);
+        }
+        size_t Sent = 0;
+    };
+    Form = std::make_unique<TFormMain>(std::make_unique<Ahead>());
+    Keys = static_cast<MemoryHotKeyRegistrar*>(&Form->Registrar());
+    Form->IsTrayAvailable = [this] { return TrayAvailable; };
+    Form->FormActivate();
+    ASSERT_TRUE(Form->RegistrationAnswersPending());
+    EXPECT_TRUE(MarkOf("Calc").isEmpty());
+    EXPECT_TRUE(MarkOf("Editor too").contains(QStringLiteral("another hotkey")));
+    EXPECT_TRUE(PressRuns(CtrlAlt, 'E'));
+    EXPECT_FALSE(Form->RegistrationAnswersPending());
+    EXPECT_TRUE(MarkOf("Calc").contains(QStringLiteral("another program")));
+    EXPECT_TRUE(MarkOf("Editor").isEmpty());
+    EXPECT_TRUE(MarkOf("Editor too").contains(QStringLiteral("another hotkey")));
+}
+
 // The selection stays on the hotkey the user picked, wherever a rename sorts it, so the next
 // Delete removes that one; a new hotkey is selected.
 TEST_F(EditingTest, SelectionFollowsTheHotKeyAndANewOneIsSelected) {

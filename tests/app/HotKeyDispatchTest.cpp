@@ -20,6 +20,8 @@ public:
         return MemoryHotKeyRegistrar::UnregisterHotKey(id);
     }
     bool SystemWide() const override { return Wide; }
+    // The answers may be read later (the dispatch's side of it is tested here).
+    bool SendsAhead() const override { return true; }
     void RegisterHotKeys(std::vector<Registration>& batch) override {
         Batches.push_back(batch.size());
         HotKeyRegistrar::RegisterHotKeys(batch);
