@@ -227,7 +227,15 @@ bool BeginsWith(const std::vector<HotKeyRegistrar::Registration>& batch,
 
 void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
     std::vector<size_t> waiting;
-    if (Ahead && BeginsWith(batch, Ahead->Requests)) {
+    if (!Settled.empty() && BeginsWith(batch, Settled)) {
+        // Events came before the answers were asked for, and the round was answered then.
+        for (size_t i = 0; i < Settled.size(); ++i) {
+            batch[i].Ok = Settled[i].Ok;
+            batch[i].Failure = Settled[i].Failure;
+        }
+        for (size_t i = Settled.size(); i < batch.size(); ++i) waiting.push_back(i);
+        Settled.clear();
+    } else if (Ahead && BeginsWith(batch, Ahead->Requests)) {
         // The first round went out as the batch grew: the answers so far, the rest of the
         // round, then the server's answers.
         std::unique_ptr<Round> round = std::move(Ahead);
@@ -241,6 +249,7 @@ void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
         waiting = std::move(round->Later);
     } else {
         SettleAhead();
+        Settled.clear();
         waiting.resize(batch.size());
         for (size_t i = 0; i < batch.size(); ++i) waiting[i] = i;
     }
@@ -248,6 +257,9 @@ void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
 }
 
 void X11HotKeyRegistrar::SendAhead(std::vector<Registration>& batch) {
+    // What is not answered yet goes with the batch's RegisterHotKeys.
+    if (!Settled.empty() && BeginsWith(batch, Settled)) return;
+    Settled.clear();
     if (Ahead && !BeginsWith(batch, Ahead->Requests)) SettleAhead();
     if (!Ahead) Ahead = std::make_unique<Round>();
     for (size_t i = Ahead->Requests.size(); i < batch.size(); ++i) {
@@ -258,12 +270,13 @@ void X11HotKeyRegistrar::SendAhead(std::vector<Registration>& batch) {
     if (Connected()) xcb_flush(Connection);
 }
 
-void X11HotKeyRegistrar::SettleAhead() {
+void X11HotKeyRegistrar::SettleAhead(bool keepAnswers) {
     if (!Ahead) return;
     std::unique_ptr<Round> round = std::move(Ahead);
     FinishRound(round->Requests, *round);
     std::vector<size_t> waiting = std::move(round->Later);
     while (!waiting.empty()) RegisterRound(round->Requests, waiting);
+    if (keepAnswers) Settled = std::move(round->Requests);
 }
 
 void X11HotKeyRegistrar::RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting) {
@@ -355,6 +368,7 @@ void X11HotKeyRegistrar::FinishRound(std::vector<Registration>& batch, Round& ro
 
 bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
     SettleAhead();
+    Settled.clear();
     auto it = Entries.find(id);
     if (it == Entries.end()) return false;
     if (Connected()) {
@@ -368,6 +382,7 @@ bool X11HotKeyRegistrar::UnregisterHotKey(int id) {
 
 void X11HotKeyRegistrar::UnregisterHotKeys(const std::vector<int>& ids) {
     SettleAhead();
+    Settled.clear();
     bool any = false;
     size_t going = 0;
     for (int id : std::set<int>(ids.begin(), ids.end())) going += Entries.count(id);
@@ -416,7 +431,9 @@ void X11HotKeyRegistrar::ScheduleQueuedEvents() {
 }
 
 void X11HotKeyRegistrar::ProcessEvents() {
-    SettleAhead();
+    // The grabs sent ahead are held before a press is matched; their answers wait for the
+    // batch's RegisterHotKeys.
+    SettleAhead(true);
     DrainScheduled = false;
     if (!Connected()) {
         if (Notifier) Notifier->setEnabled(false);

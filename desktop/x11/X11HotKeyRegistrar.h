@@ -86,9 +86,13 @@ private:
     void FinishRound(std::vector<Registration>& batch, Round& round);
     // A first round of SendAhead, answered by the next RegisterHotKeys.
     std::unique_ptr<Round> Ahead;
-    // Answers a round sent ahead that no RegisterHotKeys of its batch followed (the grabs it
-    // made are then held as any others); the caller's answers for it are lost.
-    void SettleAhead();
+    // Answers a round sent ahead before the RegisterHotKeys of its batch (the grabs it made are
+    // then held as any others). keepAnswers: events are handled meanwhile, and that
+    // RegisterHotKeys may still come; else the caller's answers for it are lost.
+    void SettleAhead(bool keepAnswers = false);
+    // The requests of a round settled while events were handled, with their answers, for the
+    // RegisterHotKeys of its batch.
+    std::vector<Registration> Settled;
     bool GrabAll(Entry& entry);
     // flush false: the caller sends the requests on with its own round trip.
     void UngrabAll(Entry& entry, bool flush = true);

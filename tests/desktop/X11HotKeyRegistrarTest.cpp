@@ -207,9 +207,11 @@ TEST_F(X11HotKeyRegistrarTest, ABatchAnswersEachRequestAsOneByOneWould) {
     }
     EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
 
-    // And so does the batch handed over as it grows, its first round sent ahead of the answers;
-    // or sent ahead and then answered by another call, which leaves the grabs it made held.
-    for (const bool answeredByTheBatch : {true, false}) {
+    // And so does the batch handed over as it grows, its first round sent ahead of the answers
+    // (also when events are handled before the answers are asked for); or sent ahead and then
+    // answered by another call, which leaves the grabs it made held.
+    enum class Then { Batch, EventsThenBatch, OtherCall };
+    for (const Then then : {Then::Batch, Then::EventsThenBatch, Then::OtherCall}) {
         registrar.reset();
         StartRegistrar();
         std::vector<R> growing;
@@ -217,11 +219,13 @@ TEST_F(X11HotKeyRegistrarTest, ABatchAnswersEachRequestAsOneByOneWould) {
             growing.push_back(request);
             registrar->SendAhead(growing);
         }
-        if (!answeredByTheBatch) {
+        if (then == Then::OtherCall) {
             registrar->UnregisterHotKey(42);
             EXPECT_EQ(presses(), (std::vector<int>{1, 5, 4, 8}));
             continue;
         }
+        // Events handled meanwhile answer the round there (a press must find every grab it made).
+        if (then == Then::EventsThenBatch) registrar->ProcessEvents();
         registrar->RegisterHotKeys(growing);
         for (size_t i = 0; i < requests.size(); ++i) {
             EXPECT_EQ(growing[i].Ok, answers[i].first) << i;
