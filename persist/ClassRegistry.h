@@ -11,8 +11,8 @@
 struct TRegistryEntry {
     int32_t Code = 0;
     std::string ClassName;
-    // The class's Create: a default instance.
-    std::function<std::unique_ptr<TStreamableObject>()> Create;
+    // The class's Create: a default instance. A plain function: a load calls it for every record.
+    std::unique_ptr<TStreamableObject> (*Create)() = nullptr;
     // What one instance takes by itself, for the memory a load may use.
     size_t InstanceBytes = 0;
 
@@ -28,8 +28,9 @@ public:
         // An object that a load reads into a member of T (T::InPlaceBytes of it) is charged as it is read.
         size_t bytes = sizeof(T);
         if constexpr (requires { T::InPlaceBytes; }) bytes -= T::InPlaceBytes;
-        RegisterEntry(std::make_unique<TRegistryEntry>(TRegistryEntry{probe.GetRegistrationCode(), probe.ClassName(),
-                                                                      [] { return std::make_unique<T>(); }, bytes}));
+        RegisterEntry(std::make_unique<TRegistryEntry>(
+            TRegistryEntry{probe.GetRegistrationCode(), probe.ClassName(),
+                           []() -> std::unique_ptr<TStreamableObject> { return std::make_unique<T>(); }, bytes}));
     }
 
     bool GetPosition(int32_t code, int32_t& position) const;

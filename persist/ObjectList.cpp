@@ -94,7 +94,7 @@ void TObjectList::Load(TObjectStream& stream) {
     }
     // The array grew by doubling: a long list keeps only the room its elements take.
     if (elements.capacity() - elements.size() > 1024) elements.shrink_to_fit();
-    AddAll(std::move(elements));
+    AddLoaded(std::move(elements));
 }
 
 void TObjectList::CopyTo(TStreamableObject& dest) const {
@@ -149,9 +149,22 @@ void TSortedObjectList::AddAll(ObjectArray objects) {
         TObjectList::AddAll(std::move(objects));
         return;
     }
+    // Every element is checked before any is admitted (which may give it an identifier).
+    for (auto& object : objects) Checked(*object);
+    SortIn(objects);
+}
+
+void TSortedObjectList::AddLoaded(ObjectArray&& objects) {
+    if (!Items.empty()) {
+        TObjectList::AddAll(std::move(objects));
+        return;
+    }
+    SortIn(objects);
+}
+
+void TSortedObjectList::SortIn(ObjectArray& objects) {
     // Into an empty list: the order one Add after another gives (by key, and among equal
     // keys the later first), by one stable sort of the reversed sequence.
-    for (auto& object : objects) Checked(*object);
     const auto before = [](const auto& a, const auto& b) {
         return static_cast<const TCompareableObject&>(*a).Compare(static_cast<const TCompareableObject&>(*b)) == -1;
     };

@@ -43,6 +43,8 @@ protected:
     // What an element read from a stream must be for this list; the invalid-conversion error
     // otherwise. Any object will do for an unsorted list.
     virtual void CheckElement(TStreamableObject&) const {}
+    // AddAll of the elements a load read, each of which passed CheckElement.
+    virtual void AddLoaded(ObjectArray&& objects) { AddAll(std::move(objects)); }
     // The unsorted insertion, for descendants that choose the position themselves.
     void PlainInsert(int32_t index, std::unique_ptr<TStreamableObject> object);
     void PlainAdd(std::unique_ptr<TStreamableObject> object);
@@ -71,10 +73,15 @@ public:
 
 protected:
     void CheckElement(TStreamableObject& object) const override;
+    void AddLoaded(ObjectArray&& objects) override;
     // The element as the list's element class, or the invalid-conversion error.
     virtual const TCompareableObject& Checked(TStreamableObject& object) const;
     // Checked, and prepared to be sorted in (an identifier list gives it its identifier).
     virtual const TCompareableObject& Admit(TStreamableObject& object) { return Checked(object); }
+
+private:
+    // Into an empty list, elements that are all Checked already.
+    void SortIn(ObjectArray& objects);
 };
 
 #include "platform/Exception.h"

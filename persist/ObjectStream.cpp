@@ -143,16 +143,18 @@ std::string TObjectStream::ReadString() {
 
 void TObjectStream::ReadString(std::string& text) {
     const int32_t length = ReadInteger();
-    // Checked before anything is allocated for it.
-    if (length < 0 || static_cast<size_t>(length) > Remaining()) RaiseReadError();
+    if (length < 0) RaiseReadError();
     const auto size = static_cast<size_t>(length);
     // Beyond the text kept inside the string object itself.
     if (size >= sizeof(std::string)) ChargeMemory(HeapBlock(size + 1));
+    // The usual case, a text within the piece at hand, needs no other check.
     if (Pos <= Buffer.size() && size <= Buffer.size() - Pos) {
         text.assign(reinterpret_cast<const char*>(Buffer.data() + Pos), size);
         Pos += size;
         return;
     }
+    // Checked before anything is allocated for it.
+    if (size > Remaining()) RaiseReadError();
     text.assign(size, '\0');
     Read(text.data(), text.size());
 }
@@ -195,13 +197,18 @@ std::unique_ptr<TStreamableObject> TObjectStream::ReadNestedObject(TStreamableOb
 void TObjectStream::ForgetKnownClasses() {
     for (KnownClass& known : KnownClasses) known = {};
     NextKnownClass = 0;
+    KnownRegistry = nullptr;
 }
 
 const TRegistryEntry& TObjectStream::ClassForCode(int32_t code) {
+    if (KnownRegistry != ClassRegistry) {
+        ForgetKnownClasses();
+        KnownRegistry = ClassRegistry;
+    }
     for (const KnownClass& known : KnownClasses)
-        if (known.Entry && known.Code == code && known.Registry == ClassRegistry) return *known.Entry;
+        if (known.Code == code && known.Entry) return *known.Entry;
     const TRegistryEntry& entry = ClassRegistry->GetClassForID(code);
-    KnownClasses[NextKnownClass] = {ClassRegistry, code, &entry};
+    KnownClasses[NextKnownClass] = {code, &entry};
     NextKnownClass = (NextKnownClass + 1) % std::size(KnownClasses);
     return entry;
 }

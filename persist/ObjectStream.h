@@ -132,11 +132,12 @@ private:
     // so most codes are found here without a registry search. Kept per stream (no shared
     // state between threads) and for the registry they came from.
     struct KnownClass {
-        const void* Registry = nullptr;
         int32_t Code = 0;
         const TRegistryEntry* Entry = nullptr;
     };
     KnownClass KnownClasses[4];
+    // The registry the known classes came from; another one forgets them.
+    const void* KnownRegistry = nullptr;
     size_t NextKnownClass = 0;
     const TRegistryEntry& ClassForCode(int32_t code);
     // A new load may come after the registry changed.
