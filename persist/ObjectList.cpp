@@ -5,11 +5,6 @@
 #include "persist/ClassRegistry.h"
 #include "persist/ObjectStream.h"
 
-TStreamableObject* TObjectList::At(int32_t index) const {
-    if (index < 0 || index >= Count()) RaiseListIndexError();
-    return Items[static_cast<size_t>(index)].get();
-}
-
 void TObjectList::Add(std::unique_ptr<TStreamableObject> object) { PlainAdd(std::move(object)); }
 
 void TObjectList::AtInsert(int32_t index, std::unique_ptr<TStreamableObject> object) {

@@ -13,6 +13,7 @@ public:
     static constexpr int32_t Code = 100;
 
     int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+    // Inline: the start and every pass over the hotkeys make hundreds of thousands.
     TStreamableObject* At(int32_t index) const;
     template <class T>
     T* AtAs(int32_t index) const {
@@ -85,6 +86,11 @@ private:
 };
 
 #include "platform/Exception.h"
+
+inline TStreamableObject* TObjectList::At(int32_t index) const {
+    if (index < 0 || index >= Count()) RaiseListIndexError();
+    return Items[static_cast<size_t>(index)].get();
+}
 
 template <class T>
 T& TObjectList::CheckedCastPtr(TStreamableObject* object) {
