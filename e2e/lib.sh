@@ -71,6 +71,15 @@ start_zabro() {
 
 zabro_running() { kill -0 "$zabro_pid" 2>/dev/null; }
 
+# Waits (10 s at most) until zabro has ended; its exit status must be 0.
+wait_zabro_end() {
+  wait_for '! zabro_running' 10 || fail "zabro still runs"
+  wait "$zabro_pid"
+  local status=$?
+  zabro_pid=
+  [ "$status" -eq 0 ] || fail "zabro ended with status $status"
+}
+
 # The words the started commands wrote, one line.
 ran_words() { if [ -f "$ran" ]; then tr '\n' ' ' <"$ran" | sed 's/ $//'; fi; }
 # The same without the sentinel's word.

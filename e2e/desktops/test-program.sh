@@ -85,14 +85,6 @@ start_zabro_settled() {
   done
 }
 
-wait_zabro_end() {
-  wait_for '! zabro_running' 10 || fail "zabro still runs"
-  wait "$zabro_pid"
-  local status=$?
-  zabro_pid=
-  [ "$status" -eq 0 ] || fail "zabro ended with status $status"
-}
-
 file=$(hotkey_file false "$(hotkey One $((0xC000 | 0x41)) one)" "$(hotkey Five $((0x2000 | 0x74)) five)" \
   "$(hotkey Super $((0x1000 | 0x45)) super)" "$(hotkey Mine $((0xC000 | 0x55)) mine)")
 

@@ -36,15 +36,6 @@ stop_probe() {
   kill "$probe_pid" && wait "$probe_pid"
 }
 
-# Ends zabro and waits for it; its exit status must be 0.
-wait_zabro_end() {
-  wait_for '! zabro_running' 10 || fail "zabro still runs"
-  wait "$zabro_pid"
-  local status=$?
-  zabro_pid=
-  [ "$status" -eq 0 ] || fail "zabro ended with status $status"
-}
-
 # A notification-area host on D-Bus, as KDE Plasma's panel is one; started before zabro.
 start_tray_watcher() {
   : "${ZABRO_TRAY_WATCHER:?}"

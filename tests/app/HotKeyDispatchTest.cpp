@@ -45,6 +45,34 @@ protected:
     HotKeyDispatch Dispatch{Registrar, Menu, [this](int32_t tag) { Triggered.push_back(tag); }};
 
     std::vector<std::string> ItemNames() { return MenuHotKeyNames(Menu); }
+
+    // In list order: the first of two hotkeys with one combination takes it, the second is
+    // taken by it; both of another pair fail where another program holds the combination.
+    struct TwoPairsAndOne {
+        THotZabro& First;
+        THotZabro& Second;
+        THotZabro& Elsewhere;
+        THotZabro& AlsoElsewhere;
+        THotZabro& Other;
+    };
+    TwoPairsAndOne AddTwoPairsAndOne() {
+        const TShortCut ctrlAltA = MakeShortCut('A', ssCtrl | ssAlt), ctrlAltC = MakeShortCut('C', ssCtrl | ssAlt);
+        THotZabro& first = AddHotKey("First", ctrlAltA);
+        THotZabro& second = AddHotKey("Second", ctrlAltA);
+        THotZabro& elsewhere = AddHotKey("Elsewhere", ctrlAltC);
+        THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", ctrlAltC);
+        THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift | ssCtrl));
+        MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+        return {first, second, elsewhere, alsoElsewhere, other};
+    }
+    void ExpectFirstPassMarks(const TwoPairsAndOne& keys) {
+        EXPECT_EQ(Dispatch.FailureOf(keys.First), Failure::None);
+        EXPECT_EQ(Dispatch.FailureOf(keys.Second), Failure::TakenByHotKey);
+        EXPECT_EQ(Dispatch.FailureOf(keys.Elsewhere), Failure::TakenElsewhere);
+        EXPECT_EQ(Dispatch.FailureOf(keys.AlsoElsewhere), Failure::TakenElsewhere);
+        EXPECT_EQ(Dispatch.FailureOf(keys.Other), Failure::None);
+        EXPECT_EQ(Registrar.CombinationOf(keys.First.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    }
 };
 
 TEST_F(HotKeyDispatchTest, RepeatedPassesRegisterEachHotKeyOnceWithOneMenuItem) {
@@ -166,25 +194,14 @@ TEST_F(HotKeyDispatchTest, EachFailureHasItsReasonAndAFreedCombinationIsTakenAtT
 }
 
 TEST_F(HotKeyDispatchTest, APassAsksForItsRegistrationsInOneBatchWithTheAnswersOfOneByOne) {
-    // In list order: the first of two hotkeys with one combination takes it, the second is taken
-    // by it; both of another pair fail where another program holds the combination.
-    const TShortCut ctrlAltA = MakeShortCut('A', ssCtrl | ssAlt), ctrlAltC = MakeShortCut('C', ssCtrl | ssAlt);
-    THotZabro& first = AddHotKey("First", ctrlAltA);
-    THotZabro& second = AddHotKey("Second", ctrlAltA);
-    THotZabro& elsewhere = AddHotKey("Elsewhere", ctrlAltC);
-    THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", ctrlAltC);
-    THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift | ssCtrl));
-    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    const TwoPairsAndOne keys = AddTwoPairsAndOne();
+    THotZabro &first = keys.First, &second = keys.Second, &elsewhere = keys.Elsewhere;
+    const TShortCut ctrlAltC = MakeShortCut('C', ssCtrl | ssAlt);
     TIDList& list = *HotKeyFile->HotKeyList;
     Dispatch.RegisterAllHotKeys(list);
     // One request per combination.
     EXPECT_EQ(Registrar.Batches, std::vector<size_t>{3});
-    EXPECT_EQ(Dispatch.FailureOf(first), Failure::None);
-    EXPECT_EQ(Dispatch.FailureOf(second), Failure::TakenByHotKey);
-    EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::TakenElsewhere);
-    EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenElsewhere);
-    EXPECT_EQ(Dispatch.FailureOf(other), Failure::None);
-    EXPECT_EQ(Registrar.CombinationOf(first.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+    ExpectFirstPassMarks(keys);
 
     // The holder's combination changes: it is let go, and the waiting one follows the new
     // request's answer for it in the same batch.
@@ -207,14 +224,8 @@ TEST_F(HotKeyDispatchTest, APassAsksForItsRegistrationsInOneBatchWithTheAnswersO
 }
 
 TEST_F(HotKeyDispatchTest, AStartsPassThatLeavesItsAnswersForLaterFilesThemAsAtOnce) {
-    // The same hotkeys as above: a holder and its follower, two that another program's hold fails.
-    const TShortCut ctrlAltA = MakeShortCut('A', ssCtrl | ssAlt), ctrlAltC = MakeShortCut('C', ssCtrl | ssAlt);
-    THotZabro& first = AddHotKey("First", ctrlAltA);
-    THotZabro& second = AddHotKey("Second", ctrlAltA);
-    THotZabro& elsewhere = AddHotKey("Elsewhere", ctrlAltC);
-    THotZabro& alsoElsewhere = AddHotKey("Also elsewhere", ctrlAltC);
-    THotZabro& other = AddHotKey("Other", MakeShortCut('B', ssShift | ssCtrl));
-    MemoryHotKeyRegistrar::HoldByOtherProgram(CtrlAlt, 'C');
+    const TwoPairsAndOne keys = AddTwoPairsAndOne();
+    THotZabro &elsewhere = keys.Elsewhere, &alsoElsewhere = keys.AlsoElsewhere, &other = keys.Other;
     TIDList& list = *HotKeyFile->HotKeyList;
     int changed = 0;
     Dispatch.FailureChanged = [&](const THotZabro&) { ++changed; };
@@ -223,12 +234,7 @@ TEST_F(HotKeyDispatchTest, AStartsPassThatLeavesItsAnswersForLaterFilesThemAsAtO
         // The pass's batch first, whatever the call asked for after it.
         ASSERT_FALSE(Registrar.Batches.empty());
         EXPECT_EQ(Registrar.Batches.front(), 3u);
-        EXPECT_EQ(Dispatch.FailureOf(first), Failure::None);
-        EXPECT_EQ(Dispatch.FailureOf(second), Failure::TakenByHotKey);
-        EXPECT_EQ(Dispatch.FailureOf(elsewhere), Failure::TakenElsewhere);
-        EXPECT_EQ(Dispatch.FailureOf(alsoElsewhere), Failure::TakenElsewhere);
-        EXPECT_EQ(Dispatch.FailureOf(other), Failure::None);
-        EXPECT_EQ(Registrar.CombinationOf(first.Atom), std::make_pair(CtrlAlt, unsigned('A')));
+        ExpectFirstPassMarks(keys);
     };
     Dispatch.RegisterAllHotKeys(list, true);
     ASSERT_TRUE(Dispatch.AnswersPending());
