@@ -97,10 +97,13 @@ bool ChangedByLoad = false;
 // fresh ones above all of the list's, in file order; true when any changed. (A run of equal
 // identifiers holds the later entries of the file first, as the load adds them one by one.)
 bool RenumberRepeatedIDs(TIDList& list) {
-    std::vector<std::unique_ptr<TStreamableObject>> repeated;
+    // Marked first and taken out in one walk: a file of many repeats costs no quadratic time.
+    std::vector<bool> repeat(size_t(list.Count()));
+    bool any = false;
     for (int32_t i = list.Count() - 1; i > 0; --i)
-        if (IDOf(*list.At(i - 1)).ID == IDOf(*list.At(i)).ID) repeated.push_back(list.AtDelete(i - 1));
-    if (repeated.empty()) return false;
+        if (IDOf(*list.At(i - 1)).ID == IDOf(*list.At(i)).ID) repeat[size_t(i - 1)] = any = true;
+    if (!any) return false;
+    std::vector<std::unique_ptr<TStreamableObject>> repeated = list.DeleteMarked(repeat);
     list.LastID = std::max(list.LastID, IDOf(*list.At(list.Count() - 1)).ID);
     for (auto& element : repeated) list.AddWithNewID(std::move(element));
     return true;

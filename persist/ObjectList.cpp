@@ -45,6 +45,27 @@ std::vector<std::unique_ptr<TStreamableObject>> TObjectList::DeleteAll() {
     return taken;
 }
 
+std::vector<std::unique_ptr<TStreamableObject>> TObjectList::DeleteMarked(const std::vector<bool>& marked) {
+    const size_t count = Items.size();
+    std::vector<std::unique_ptr<TStreamableObject>> taken;
+    taken.reserve(size_t(std::count(marked.begin(), marked.begin() + std::min(marked.size(), count), true)));
+    size_t kept = 0;
+    int32_t takenUpToCurrent = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i < marked.size() && marked[i]) {
+            taken.push_back(std::move(Items[i]));
+            if (int32_t(i) <= Current) ++takenUpToCurrent;
+        } else {
+            if (kept != i) Items[kept] = std::move(Items[i]);
+            ++kept;
+        }
+    }
+    while (Items.size() > kept) Items.erase(Items.end() - 1);
+    Current -= takenUpToCurrent;
+    std::reverse(taken.begin(), taken.end());
+    return taken;
+}
+
 void TObjectList::FreeAll() {
     // In index order, as the elements were created.
     for (auto& item : Items) item.reset();

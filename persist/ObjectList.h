@@ -30,6 +30,10 @@ public:
     void AtFree(int32_t index);
     virtual std::unique_ptr<TStreamableObject> Remove(TStreamableObject* object);
     std::vector<std::unique_ptr<TStreamableObject>> DeleteAll();
+    // Takes out every element whose index is marked, in one walk (deleting them one by one
+    // would shift the rest each time); returned from the highest index down, as repeated
+    // AtDelete from the end would give them. Nothing changes when it throws.
+    std::vector<std::unique_ptr<TStreamableObject>> DeleteMarked(const std::vector<bool>& marked);
     void FreeAll();
     void ForEach(const std::function<void(TStreamableObject&)>& action) const;
     TStreamableObject* Prev();

@@ -174,3 +174,27 @@ TEST_F(PersistTest, ForEachOnAnEmptyListCallsNothing) {
     list.ForEach([&](TStreamableObject&) { ++calls; });
     EXPECT_EQ(calls, 0);
 }
+
+TEST_F(PersistTest, DeleteMarkedTakesOutWhatDeletingOneByOneFromTheEndWould) {
+    // Marks at the ends, in runs and alone, with the cursor inside, on and past a mark.
+    const std::vector<std::vector<bool>> markings = {{true, false, true, true, false, true},
+                                                     {false, false, false, false, false, false},
+                                                     {true, true, true, true, true, true},
+                                                     {false, true},
+                                                     {}};
+    for (const std::vector<bool>& marked : markings) {
+        for (int32_t current : {-1, 0, 3, 5}) {
+            TObjectList oneByOne, atOnce;
+            for (int32_t id = 0; id < 6; ++id) oneByOne.Add(Entry(id)), atOnce.Add(Entry(id));
+            oneByOne.Current = atOnce.Current = current;
+            std::vector<int32_t> expected;
+            for (int32_t i = int32_t(std::min<size_t>(marked.size(), 6)) - 1; i >= 0; --i)
+                if (marked[size_t(i)]) expected.push_back(dynamic_cast<TID&>(*oneByOne.AtDelete(i)).ID);
+            std::vector<int32_t> taken;
+            for (auto& object : atOnce.DeleteMarked(marked)) taken.push_back(dynamic_cast<TID&>(*object).ID);
+            EXPECT_EQ(taken, expected);
+            EXPECT_EQ(IDs(atOnce), IDs(oneByOne));
+            EXPECT_EQ(atOnce.Current, oneByOne.Current);
+        }
+    }
+}
