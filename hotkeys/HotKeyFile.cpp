@@ -94,8 +94,9 @@ FileStamp KnownStamp;
 bool ChangedByLoad = false;
 
 // Of the elements that share an identifier, the first in the file keeps it and the others get
-// fresh ones above all of the list's, in file order; true when any changed. (A run of equal
-// identifiers holds the later entries of the file first, as the load adds them one by one.)
+// fresh ones above all of the list's: those of one identifier in file order, the highest
+// identifier's first; true when any changed. (A run of equal identifiers holds the later
+// entries of the file first, as the load adds them one by one.)
 bool RenumberRepeatedIDs(TIDList& list) {
     // Marked first and taken out in one walk: a file of many repeats costs no quadratic time.
     std::vector<bool> repeat(size_t(list.Count()));
