@@ -87,7 +87,7 @@ const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
 
 }  // namespace
 
-TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
+TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar, StartFile file)
     : TQuelmForm(nullptr, TFormPosition::ScreenCenter), HotKeys(std::move(registrar)) {
     SetupFormFrame(QStringLiteral("Zabro"), 419, 329);
     // A resizable window: a long name must not hide its combination.
@@ -114,6 +114,7 @@ TFormMain::TFormMain(std::unique_ptr<HotKeyRegistrar> registrar)
     HotKeys->OnHotKey = [this](int id) { Guarded([&] { WMHotKey(id); }); };
     Failures = std::make_unique<StartFailures>(*TrayIcon1, [](const std::string& line) { LogLine(line); });
     FormCreate();
+    if (file == StartFile::Loaded) FileLoaded();
 }
 
 TFormMain::~TFormMain() {
@@ -279,9 +280,10 @@ void TFormMain::CreateTrayIcon() {
     });
 }
 
-void TFormMain::FormCreate() {
+void TFormMain::FormCreate() { setAttribute(Qt::WA_AlwaysShowToolTips); }
+
+void TFormMain::FileLoaded() {
     CurrentLanguage = langEnglish;
-    setAttribute(Qt::WA_AlwaysShowToolTips);
     // Hotkeys that repeated an identifier were given new ones: the list is not the file's.
     Modified = HotKeyFileChangedByLoad();
 }

@@ -29,9 +29,15 @@ class THotZabro;
 class TFormMain : public TQuelmForm {
     Q_OBJECT
 public:
+    // Whether the start's hotkey file is in memory when the window is made; if not, the
+    // start calls FileLoaded() once it is.
+    enum class StartFile { Loaded, LoadedLater };
     // The registrations belong to this window: they end when it is destroyed.
-    explicit TFormMain(std::unique_ptr<HotKeyRegistrar> registrar);
+    explicit TFormMain(std::unique_ptr<HotKeyRegistrar> registrar, StartFile file = StartFile::Loaded);
     ~TFormMain() override;
+    // The start's file is in memory: messages speak English from here on (the start's load
+    // errors speak German), and a list the load renumbered counts as changed.
+    void FileLoaded();
 
     // The About window shown by "View Info..." (owned by the application).
     void SetInfoForm(TFormInfo* form) { FormInfo = form; }

@@ -26,11 +26,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,12 +42,13 @@ struct Library {
     void (*Finalize)();
 };
 
-// Each before the libraries that use it; the hotkey catalogue loads the default file.
+// Each before the libraries that use it; the hotkey catalogue's default file is loaded by Start,
+// where a failure has an error box to show it.
 const Library Libraries[] = {
     {PersistInitialize, PersistFinalize},
     {DateTimeInitialize, DateTimeFinalize},
     {MessagesInitialize, MessagesFinalize},
-    {HotKeysInitialize, HotKeysFinalize},
+    {HotKeysStartWithoutFile, HotKeysFinalize},
 };
 
 const char* const Title = "Zabro";
@@ -56,23 +59,41 @@ ZabroApplication::ZabroApplication(RegistrarFactory makeRegistrar) : MakeRegistr
 
 ZabroApplication::~ZabroApplication() { Shutdown(); }
 
-bool ZabroApplication::Start(const std::string& firstArgument) {
-    std::string loading;  // the hotkey file being read, for the error box
-    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
+void ZabroApplication::Prepare(const std::string& firstArgument) {
+    if (Prepared) return;
+    Prepared = true;
     try {
         for (const Library& library : Libraries) {
-            if (library.Initialize == HotKeysInitialize) loading = DefaultHotKeyFileName();
             // Counted first: a library whose start throws half-way is finalised as well.
             ++LibrariesStarted;
             library.Initialize();
         }
+        // The file the start loads is read while the toolkit connects to the display.
+        ReadHotKeyFileAhead(firstArgument.empty() ? HotKeyFileName : CommandLineFileName(firstArgument));
+    } catch (...) {
+        PrepareFailure = std::current_exception();
+    }
+}
+
+bool ZabroApplication::Start(const std::string& firstArgument) {
+    std::string loading;  // the hotkey file being read, for the error box
+    if (!EndingSignals) EndingSignals = std::make_unique<SignalWatch>([this](int) { EndBySignal(); });
+    Prepare(firstArgument);
+    try {
+        if (PrepareFailure) std::rethrow_exception(std::exchange(PrepareFailure, nullptr));
         SetApplicationTitle(Title);
+        // The windows are made while the file is still being read; they show nothing of it
+        // before FileLoaded, and a failed load ends them unshown.
+        FormMain = std::make_unique<TFormMain>(MakeRegistrar(), TFormMain::StartFile::LoadedLater);
+        FormInfo = std::make_unique<TFormInfo>();
+        FormMain->SetInfoForm(FormInfo.get());
+        // The default file first, as the hotkey catalogue's start always loaded it.
+        loading = HotKeyFileName;
+        LoadHotKeyFile();
         if (!firstArgument.empty()) loading = CommandLineFileName(firstArgument);
         LoadCommandLineFile(firstArgument);
         loading.clear();
-        FormMain = std::make_unique<TFormMain>(MakeRegistrar());
-        FormInfo = std::make_unique<TFormInfo>();
-        FormMain->SetInfoForm(FormInfo.get());
+        FormMain->FileLoaded();
         FormMain->RestoreUnsavedChanges([this] { return SignalReceived; });
         return true;
     } catch (const std::exception& e) {
@@ -199,6 +220,8 @@ int RunZabro(int argc, char** argv) {
     const CommandLineRequest request = ParseCommandLine(wordCount, words.data(), std::cout, std::cerr);
     if (!request.Run) return request.ExitStatus;
     IgnoreFileSizeSignal();
+    ZabroApplication zabro;
+    zabro.Prepare(request.File);
     QApplication application(argc, argv);
     InstallQtMessageBox();
     // Started programs get their window mode through the window manager (nothing off X11).
@@ -211,6 +234,9 @@ int RunZabro(int argc, char** argv) {
     // this start runs on its own.
     if (!noPrivateFolder.empty()) LogLine({"Zabro: ", noPrivateFolder, "; running without the single instance."});
     SingleInstance instance(socketPath);
+    // The windows end before the instance's socket and the toolkit do, whichever way this
+    // function returns.
+    const auto windowsFirst = qScopeGuard([&zabro] { zabro.Shutdown(); });
     std::string forwarded;
     if (!request.File.empty())
         forwarded = QDir::toNativeSeparators(
@@ -226,7 +252,6 @@ int RunZabro(int argc, char** argv) {
         break;
     case SingleInstance::Role::First: break;
     }
-    ZabroApplication zabro;
     instance.OnRequest = [&zabro](const std::string& file) { zabro.OtherStart(file); };
     instance.OnActivate = [&zabro](const std::string& nameOrId) { return zabro.Activate(nameOrId); };
     // Ended by a signal during the start: in order, as at any other moment.

@@ -4,6 +4,7 @@
 #include "desktop/HotKeyRegistrar.h"
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,10 @@ public:
     ZabroApplication(const ZabroApplication&) = delete;
     ZabroApplication& operator=(const ZabroApplication&) = delete;
 
-    // The libraries (the default file loaded by the hotkey catalogue), the title, the file
+    // Before the toolkit starts (needs no display): the libraries, and the file the start will
+    // load begins to be read on a thread of its own. A failure waits for Start to show it.
+    void Prepare(const std::string& firstArgument);
+    // Prepare unless done, the default file of the hotkey catalogue, the title, the file
     // named by the first argument (native; empty for none), the main window, then the About
     // window, and the offer of the unsaved changes a previous run left for the current file.
     // A file that fails to load is shown in the error box and false is returned: the program
@@ -50,13 +54,17 @@ public:
     TFormMain* MainForm() const { return FormMain.get(); }
     TFormInfo* InfoForm() const { return FormInfo.get(); }
 
-private:
+    // What the destructor does, for a caller that must end the windows before the toolkit.
     void Shutdown();
+
+private:
     void OpenPendingFiles();
     void EndBySignal();
 
     RegistrarFactory MakeRegistrar;
     int LibrariesStarted = 0;
+    bool Prepared = false;
+    std::exception_ptr PrepareFailure;
     std::unique_ptr<TFormMain> FormMain;
     std::unique_ptr<TFormInfo> FormInfo;
     std::deque<std::string> PendingFiles;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <system_error>
 #include <vector>
 
@@ -98,6 +99,8 @@ bool ChangedByLoad = false;
 // identifier's first; true when any changed. (A run of equal identifiers holds the later
 // entries of the file first, as the load adds them one by one.)
 bool RenumberRepeatedIDs(TIDList& list) {
+    // Most hotkeys have one command: nothing to compare, and no marks to allocate.
+    if (list.Count() < 2) return false;
     // Marked first and taken out in one walk: a file of many repeats costs no quadratic time.
     std::vector<bool> repeat(size_t(list.Count()));
     bool any = false;
@@ -127,7 +130,27 @@ std::unique_ptr<THotKeyFile> ReadHotKeyFile(const std::string& name, FileStamp& 
     return loaded;
 }
 
+struct ReadFile {
+    std::unique_ptr<THotKeyFile> File;
+    FileStamp Stamp;
+    bool Renumbered = false;
+};
+
+// The one read begun by ReadHotKeyFileAhead and not yet taken by a load.
+struct ReadAhead {
+    std::string Source;
+    std::future<ReadFile> Result;
+};
+ReadAhead Ahead;
+
+// Waits for the read ahead: no other read or write of a file works on the persistence's state
+// beside it.
+void FinishReadAhead() {
+    if (Ahead.Result.valid()) Ahead.Result.wait();
+}
+
 void WriteHotKeyFile(const std::string& name, FileStamp* written, FileAccess access = FileAccess::Usual) {
+    FinishReadAhead();
     TObjectStream stream(StreamSize);
     stream.WriteObject(*HotKeyFile);
     switch (ReplaceWholeFile(name, stream.Bytes().data(), stream.Bytes().size(), written, access)) {
@@ -144,30 +167,64 @@ std::string UserHotKeyDirectory() { return UserConfigDirectory(); }
 std::string DefaultHotKeyFileName() { return InHotKeyDirectory(DefaultName); }
 
 namespace {
+// The file a load of name reads: name itself, else its copy beside the program; empty when
+// neither exists.
+std::string SourceOf(const std::string& name, bool& exists) {
+    exists = FileExists(name);
+    return exists ? name : ProgramDirectoryCopyOf(name);
+}
+
 void Load(bool emptyWhenMissing) {
-    std::string source = HotKeyFileName;
-    const bool exists = FileExists(source);
-    if (!exists) {
-        source = ProgramDirectoryCopyOf(HotKeyFileName);
-        if (source.empty()) {
-            if (emptyWhenMissing) HotKeyFile = std::make_unique<THotKeyFile>();
-            KnownName = HotKeyFileName;
-            KnownStamp = FileStamp{};
-            ChangedByLoad = false;
-            return;
+    bool exists = false;
+    const std::string source = SourceOf(HotKeyFileName, exists);
+    FinishReadAhead();
+    if (source.empty()) {
+        if (emptyWhenMissing) HotKeyFile = std::make_unique<THotKeyFile>();
+        KnownName = HotKeyFileName;
+        KnownStamp = FileStamp{};
+        ChangedByLoad = false;
+        return;
+    }
+    // The new graph is complete before the old one goes, so a failed load changes nothing.
+    ReadFile read;
+    if (Ahead.Result.valid() && Ahead.Source == source) {
+        ReadAhead ahead = std::move(Ahead);
+        Ahead = {};
+        try {
+            read = ahead.Result.get();
+            // Read a moment ago: the file's contents unless it changed since.
+            if (!(StampOfFile(source) == read.Stamp)) read = {};
+        } catch (...) {
+            // Read again below: the error is then this load's own, of the file as it is now.
+            read = {};
         }
     }
-    FileStamp stamp;
-    bool renumbered = false;
-    // The new graph is complete before the old one goes, so a failed load changes nothing.
-    std::unique_ptr<THotKeyFile> loaded = ReadHotKeyFile(source, stamp, renumbered);
-    HotKeyFile = std::move(loaded);
+    if (!read.File) read.File = ReadHotKeyFile(source, read.Stamp, read.Renumbered);
+    HotKeyFile = std::move(read.File);
     KnownName = HotKeyFileName;
     // A copy beside the program is not the file a save replaces.
-    KnownStamp = exists ? stamp : FileStamp{};
-    ChangedByLoad = renumbered;
+    KnownStamp = exists ? read.Stamp : FileStamp{};
+    ChangedByLoad = read.Renumbered;
 }
 }  // namespace
+
+void ReadHotKeyFileAhead(const std::string& fileName) {
+    DropReadAhead();
+    bool exists = false;
+    std::string source = SourceOf(fileName, exists);
+    if (source.empty()) return;
+    Ahead.Source = source;
+    Ahead.Result = std::async(std::launch::async, [source = std::move(source)] {
+        ReadFile read;
+        read.File = ReadHotKeyFile(source, read.Stamp, read.Renumbered);
+        return read;
+    });
+}
+
+void DropReadAhead() {
+    FinishReadAhead();
+    Ahead = {};
+}
 
 void LoadHotKeyFile() { Load(false); }
 
@@ -242,6 +299,7 @@ bool RecoveryFileIsNewer() {
 void LoadRecoveryFile() {
     FileStamp stamp;  // the file's own stays the one compared before Save
     bool renumbered = false;
+    FinishReadAhead();
     std::unique_ptr<THotKeyFile> loaded =
         ReadHotKeyFile(RecoveryFileName(HotKeyFileName), stamp, renumbered, FileOrigin::OwnOnly);
     HotKeyFile = std::move(loaded);
@@ -297,11 +355,19 @@ void RegisterHotKeyClasses() {
     ClassRegistry->RegisterObjectClass<THotKeyFile>();
 }
 
-void HotKeysInitialize() {
+void HotKeysStartWithoutFile() {
     RegisterHotKeyClasses();
     HotKeyFileName = DefaultHotKeyFileName();
     HotKeyFile = std::make_unique<THotKeyFile>();
+}
+
+void HotKeysInitialize() {
+    HotKeysStartWithoutFile();
     LoadHotKeyFile();
 }
 
-void HotKeysFinalize() { HotKeyFile.reset(); }
+void HotKeysFinalize() {
+    // Before the classes it reads go.
+    DropReadAhead();
+    HotKeyFile.reset();
+}

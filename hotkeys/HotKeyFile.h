@@ -30,6 +30,15 @@ void LoadHotKeyFile();
 // anew must not take over the hotkeys of the one before.
 void LoadHotKeyFileOrEmpty();
 bool HotKeyFileChangedByLoad();
+// Begins reading the file a load of fileName would read, on a thread of its own, so that the
+// reading overlaps other work (the toolkit's start). Any later read or write of a hotkey file
+// waits for that read first. The next load of that file takes its result unless the file
+// changed since or the read failed (then it reads the file again); a load of another file
+// leaves it. The name and the copy beside the program are looked up here, so the thread reads
+// no environment. Needs the classes registered.
+void ReadHotKeyFileAhead(const std::string& fileName);
+// Waits for a read begun ahead and forgets it.
+void DropReadAhead();
 // On by default; a tool that shows a file as it is (zabro-file dump) turns it off.
 extern bool RenumberRepeatedIDsAtLoad;
 // Writes HotKeyFile to HotKeyFileName, creating or overwriting it (and UserHotKeyDirectory()
@@ -68,8 +77,9 @@ void LoadCommandLineFile(const std::string& firstArgument);
 
 // Registers THotKeyCommand, THotZabro and THotKeyFile, in this order.
 void RegisterHotKeyClasses();
-// Registers the classes, names the default file, creates an empty HotKeyFile and loads
-// the default file when it exists.
+// Registers the classes, names the default file and creates an empty HotKeyFile.
+void HotKeysStartWithoutFile();
+// The same, then loads the default file when it exists.
 void HotKeysInitialize();
-// Frees HotKeyFile without saving.
+// Frees HotKeyFile without saving, after a read begun ahead has ended.
 void HotKeysFinalize();

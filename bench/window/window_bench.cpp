@@ -113,10 +113,12 @@ double Busy(Handler&& handler) {
 }
 
 int RunZabro(int argc, char** argv, int64_t t0) {
+    // As the program starts: the file is read while the toolkit starts.
+    ZabroApplication zabro;
+    zabro.Prepare(argv[2]);
     QApplication app(argc, argv);
     InstallWindowModes();
     const int count = std::atoi(argv[3]);
-    ZabroApplication zabro;
     if (!zabro.Start(argv[2])) return 1;
     TFormMain& form = *zabro.MainForm();
     QAbstractItemModel* rows = form.LBListe->model();

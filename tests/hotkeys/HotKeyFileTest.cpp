@@ -199,6 +199,56 @@ TEST_F(HotKeyFileTest, RejectedFilesLeaveTheCurrentFileAsItWas) {
     }
 }
 
+// A file read ahead on its own thread is what the load of that file gives, but only while it is
+// the file as it is now; its failure is the load's own.
+TEST_F(HotKeyFileTest, ReadAheadIsTakenOnlyByALoadOfThatFileAsItIsNow) {
+    const auto save = [&](const std::string& name, const std::string& hotkey) {
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        HotKeyFile->HotKeyList->Add(MakeHotKey(hotkey, 0x4041));
+        HotKeyFileName = Path(name);
+        SaveHotKeyFile();
+    };
+    const auto load = [&](const std::string& name) {
+        HotKeyFile = std::make_unique<THotKeyFile>();
+        HotKeyFile->HotKeyList->Add(MakeHotKey("before", 0));
+        HotKeyFileName = Path(name);
+        LoadHotKeyFile();
+        return HotKeyFile->HotKeyAt(0)->Name;
+    };
+    save("a.zbr", "first");
+    save("b.zbr", "other");
+
+    ReadHotKeyFileAhead(Path("a.zbr"));
+    EXPECT_EQ(load("a.zbr"), "first");
+    // Its stamp is the file's: no other program wrote it since.
+    EXPECT_FALSE(HotKeyFileChangedOnDisk());
+
+    // Another file's load reads that file and leaves the read for the load of its own.
+    ReadHotKeyFileAhead(Path("a.zbr"));
+    EXPECT_EQ(load("b.zbr"), "other");
+    EXPECT_EQ(load("a.zbr"), "first");
+
+    // Written after the read (a save waits for the read first): read again.
+    ReadHotKeyFileAhead(Path("a.zbr"));
+    save("a.zbr", "second");
+    EXPECT_EQ(load("a.zbr"), "second");
+
+    // A file that fails gives the load's own error, and the current hotkeys stay; once mended,
+    // the next read ahead gives it.
+    WriteFileBytes(Path("a.zbr"), RecordBytes().Int(999).Data);
+    ReadHotKeyFileAhead(Path("a.zbr"));
+    try {
+        load("a.zbr");
+        ADD_FAILURE() << "the file was accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message, "Klasse 999 nicht gefunden.");
+    }
+    EXPECT_EQ(HotKeyFile->HotKeyAt(0)->Name, "before");
+    save("a.zbr", "mended");
+    ReadHotKeyFileAhead(Path("a.zbr"));
+    EXPECT_EQ(load("a.zbr"), "mended");
+}
+
 TEST_F(HotKeyFileTest, SaveIntoAMissingDirectoryFailsWithTheCreateError) {
     HotKeyFileName = Path("no-such-dir/keys.zbr");
     try {
