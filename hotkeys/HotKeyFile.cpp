@@ -213,12 +213,17 @@ void ReadHotKeyFileAhead(const std::string& fileName) {
     bool exists = false;
     std::string source = SourceOf(fileName, exists);
     if (source.empty()) return;
-    Ahead.Source = source;
-    Ahead.Result = std::async(std::launch::async, [source = std::move(source)] {
-        ReadFile read;
-        read.File = ReadHotKeyFile(source, read.Stamp, read.Renumbered);
-        return read;
-    });
+    try {
+        Ahead.Result = std::async(std::launch::async, [source] {
+            ReadFile read;
+            read.File = ReadHotKeyFile(source, read.Stamp, read.Renumbered);
+            return read;
+        });
+        Ahead.Source = std::move(source);
+    } catch (const std::system_error&) {
+        // No thread to be had: the load reads the file itself, as without this call.
+        Ahead = {};
+    }
 }
 
 void DropReadAhead() {
