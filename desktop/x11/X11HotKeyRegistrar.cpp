@@ -162,6 +162,13 @@ bool X11HotKeyRegistrar::Conflict(const Entry& entry, const Entry& other) {
     return false;
 }
 
+bool X11HotKeyRegistrar::ConflictsWithSent(const Round& round, const Entry& entry) {
+    if (round.SentCombinations.count(entry.Modifiers << 16 | entry.Key)) return true;
+    for (xcb_keycode_t keycode : entry.Keycodes)
+        if (round.SentKeys.count(uint32_t(entry.ModMask) << 8 | keycode)) return true;
+    return false;
+}
+
 bool X11HotKeyRegistrar::ConflictsWithOthers(int id, const Entry& entry) const {
     for (const auto& [otherId, other] : Entries)
         if (otherId != id && Conflict(entry, other)) return true;
@@ -215,13 +222,31 @@ bool X11HotKeyRegistrar::RegisterHotKey(int id, unsigned modifiers, unsigned key
 }
 
 namespace {
+bool SameRequest(const HotKeyRegistrar::Registration& a, const HotKeyRegistrar::Registration& b) {
+    return a.Id == b.Id && a.Modifiers == b.Modifiers && a.Key == b.Key;
+}
+
 // The requests of a round sent ahead begin batch.
 bool BeginsWith(const std::vector<HotKeyRegistrar::Registration>& batch,
                 const std::vector<HotKeyRegistrar::Registration>& taken) {
-    return taken.size() <= batch.size() &&
-           std::equal(taken.begin(), taken.end(), batch.begin(), [](const auto& a, const auto& b) {
-               return a.Id == b.Id && a.Modifiers == b.Modifiers && a.Key == b.Key;
-           });
+    return taken.size() <= batch.size() && std::equal(taken.begin(), taken.end(), batch.begin(), SameRequest);
+}
+
+// The same for SendAhead, called once per request as the batch grows: the caller hands the same
+// batch on (RegisterHotKeys checks it whole), so its last request taken is enough to tell a new
+// batch, without a walk per request.
+bool Continues(const std::vector<HotKeyRegistrar::Registration>& batch,
+               const std::vector<HotKeyRegistrar::Registration>& taken) {
+    return taken.size() <= batch.size() && (taken.empty() || SameRequest(taken.back(), batch[taken.size() - 1]));
+}
+
+// The answers of taken, the first requests of batch.
+void CopyAnswers(const std::vector<HotKeyRegistrar::Registration>& taken,
+                 std::vector<HotKeyRegistrar::Registration>& batch) {
+    for (size_t i = 0; i < taken.size(); ++i) {
+        batch[i].Ok = taken[i].Ok;
+        batch[i].Failure = taken[i].Failure;
+    }
 }
 }  // namespace
 
@@ -229,22 +254,15 @@ void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
     std::vector<size_t> waiting;
     if (!Settled.empty() && BeginsWith(batch, Settled)) {
         // Events came before the answers were asked for, and the round was answered then.
-        for (size_t i = 0; i < Settled.size(); ++i) {
-            batch[i].Ok = Settled[i].Ok;
-            batch[i].Failure = Settled[i].Failure;
-        }
+        CopyAnswers(Settled, batch);
         for (size_t i = Settled.size(); i < batch.size(); ++i) waiting.push_back(i);
         Settled.clear();
     } else if (Ahead && BeginsWith(batch, Ahead->Requests)) {
         // The first round went out as the batch grew: the answers so far, the rest of the
         // round, then the server's answers.
         std::unique_ptr<Round> round = std::move(Ahead);
-        const size_t taken = round->Requests.size();
-        for (size_t i = 0; i < taken; ++i) {
-            batch[i].Ok = round->Requests[i].Ok;
-            batch[i].Failure = round->Requests[i].Failure;
-        }
-        for (size_t i = taken; i < batch.size(); ++i) TakeRequest(batch, i, *round);
+        CopyAnswers(round->Requests, batch);
+        for (size_t i = round->Requests.size(); i < batch.size(); ++i) TakeRequest(batch, i, *round);
         FinishRound(batch, *round);
         waiting = std::move(round->Later);
     } else {
@@ -258,9 +276,9 @@ void X11HotKeyRegistrar::RegisterHotKeys(std::vector<Registration>& batch) {
 
 void X11HotKeyRegistrar::SendAhead(std::vector<Registration>& batch) {
     // What is not answered yet goes with the batch's RegisterHotKeys.
-    if (!Settled.empty() && BeginsWith(batch, Settled)) return;
+    if (!Settled.empty() && Continues(batch, Settled)) return;
     Settled.clear();
-    if (Ahead && !BeginsWith(batch, Ahead->Requests)) SettleAhead();
+    if (Ahead && !Continues(batch, Ahead->Requests)) SettleAhead();
     if (!Ahead) Ahead = std::make_unique<Round>();
     for (size_t i = Ahead->Requests.size(); i < batch.size(); ++i) {
         Ahead->Requests.push_back(batch[i]);
@@ -307,9 +325,7 @@ void X11HotKeyRegistrar::TakeRequest(std::vector<Registration>& batch, size_t in
     entry.Grabs = GrabsFor(entry);
     auto it = Entries.find(request.Id);
     if (round.BusyIds.count(request.Id) || touchesBlocked(entry) ||
-        (it != Entries.end() && touchesBlocked(it->second)) ||
-        std::any_of(round.SentRequests.begin(), round.SentRequests.end(),
-                    [&](const Sent& s) { return Conflict(entry, s.Wanted); })) {
+        (it != Entries.end() && touchesBlocked(it->second)) || ConflictsWithSent(round, entry)) {
         round.Later.push_back(index);
         round.Blocked.push_back(entry);
         if (it != Entries.end()) round.Blocked.push_back(it->second);
@@ -338,6 +354,10 @@ void X11HotKeyRegistrar::TakeRequest(std::vector<Registration>& batch, size_t in
         pending.Cookies.push_back(
             xcb_grab_key_checked(Connection, 1, Root, state, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     round.BusyIds.insert(request.Id);
+    round.SentCombinations.insert(pending.Wanted.Modifiers << 16 | pending.Wanted.Key);
+    if (!pending.Wanted.Grabs.empty())
+        for (xcb_keycode_t keycode : pending.Wanted.Keycodes)
+            round.SentKeys.insert(uint32_t(pending.Wanted.ModMask) << 8 | keycode);
     round.SentRequests.push_back(std::move(pending));
 }
 

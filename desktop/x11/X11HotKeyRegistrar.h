@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,10 +68,13 @@ private:
     void ComputeKeys(Entry& entry) const;
     static bool Conflict(const Entry& a, const Entry& b);
     bool ConflictsWithOthers(int id, const Entry& entry) const;
-    // One round of a batch: requests that would have to see the answer of one sent in this round
-    // are left in waiting for the next.
     struct Round {
         std::vector<Sent> SentRequests;
+        // What Conflict looks for among SentRequests, so that a request is checked against them
+        // without a walk: their combinations (modifiers << 16 | key) and their keys
+        // (X modifier mask << 8 | keycode).
+        std::unordered_set<uint32_t> SentCombinations;
+        std::unordered_set<uint32_t> SentKeys;
         std::vector<size_t> Later;
         // What the requests left for the next round would change (their new combination, and
         // the one their identifier gives up).
@@ -79,7 +83,11 @@ private:
         // Of a round sent ahead: the requests it has taken, with their answers so far.
         std::vector<Registration> Requests;
     };
+    // One round of a batch: requests that would have to see the answer of one sent in this round
+    // are left in waiting for the next.
     void RegisterRound(std::vector<Registration>& batch, std::vector<size_t>& waiting);
+    // Conflict(entry, s.Wanted) for any request s sent in round.
+    static bool ConflictsWithSent(const Round& round, const Entry& entry);
     // Sends the request's grabs in round, or leaves it for a later round.
     void TakeRequest(std::vector<Registration>& batch, size_t index, Round& round);
     // Reads the answers of round's grabs and files them.
