@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -388,17 +389,17 @@ void HotKeyDispatch::Retry(Entry& entry, std::unordered_set<uint32_t>& triedElse
     }
 }
 
+HotKeyDispatch::PassUnderWay::PassUnderWay(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
+
+HotKeyDispatch::PassUnderWay::~PassUnderWay() {
+    Dispatch.InPass = false;
+    Dispatch.Freed.clear();
+}
+
 void HotKeyDispatch::RegisterAllHotKeys(TIDList& list, bool answersLater) {
     ReadAnswers();
     // A pass tries every waiting hotkey itself, in list order.
-    struct PassUnderWay {
-        HotKeyDispatch& Dispatch;
-        explicit PassUnderWay(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
-        ~PassUnderWay() {
-            Dispatch.InPass = false;
-            Dispatch.Freed.clear();
-        }
-    } pass(*this);
+    const PassUnderWay pass(*this);
     RetryWaiting = ReleasedSincePass;
     ReleasedSincePass = false;
     AtomsFull = false;
@@ -435,15 +436,9 @@ void HotKeyDispatch::RegisterAllHotKeys(TIDList& list, bool answersLater) {
 void HotKeyDispatch::ReadAnswers() {
     if (!AnswersWaiting) return;
     AnswersWaiting = false;
-    struct Filing {
-        HotKeyDispatch& Dispatch;
-        explicit Filing(HotKeyDispatch& dispatch) : Dispatch(dispatch) { Dispatch.InPass = true; }
-        ~Filing() {
-            Dispatch.InPass = false;
-            Dispatch.Freed.clear();
-            Dispatch.AbandonBatch(true);  // left over only when the answers could not be read
-        }
-    } filing(*this);
+    // Left over only when the answers could not be read; let go once the filing has ended.
+    const auto filed = qScopeGuard([this] { AbandonBatch(true); });
+    const PassUnderWay filing(*this);
     SendBatch();
 }
 

@@ -146,6 +146,12 @@ private:
     // Combinations let go by the operation under way, for HandOverFreed.
     std::vector<uint32_t> Freed;
     bool InPass = false;
+    // A pass, or the filing of its answers, under way: HandOverFreed leaves what it frees to it.
+    struct PassUnderWay {
+        HotKeyDispatch& Dispatch;
+        explicit PassUnderWay(HotKeyDispatch& dispatch);
+        ~PassUnderWay();
+    };
     bool RetryWaiting = true;
     bool AtomsFull = false;  // the atom table refused an identifier in this pass
     bool PassRunning = false;
