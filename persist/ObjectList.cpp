@@ -161,13 +161,11 @@ void TSortedObjectList::Add(std::unique_ptr<TStreamableObject> object) {
 void TSortedObjectList::AtInsert(int32_t, std::unique_ptr<TStreamableObject> object) { Add(std::move(object)); }
 
 void TSortedObjectList::AddAll(ObjectArray objects) {
-    if (!Items.empty()) {
-        TObjectList::AddAll(std::move(objects));
-        return;
-    }
-    // Every element is checked before any is admitted (which may give it an identifier).
-    for (auto& object : objects) Checked(*object);
-    SortIn(objects);
+    // Into an empty list every element is checked before any is admitted (which may give it an
+    // identifier); into a full one Add checks each.
+    if (Items.empty())
+        for (auto& object : objects) Checked(*object);
+    AddLoaded(std::move(objects));
 }
 
 void TSortedObjectList::AddLoaded(ObjectArray&& objects) {

@@ -1,6 +1,6 @@
 #pragma once
 // Storage for the many small records of one class that a hotkey file holds: slots of one size
-// carved from blocks of 64 KiB. A load of 100 000 hotkeys then costs a pointer bump per record
+// carved from blocks of 1 MiB (BlockBytes). A load of 100 000 hotkeys then costs a pointer bump per record
 // instead of a trip through the allocator, and no allocator header per record. A freed slot is
 // reused by the next record; a block whose slots are all free goes back to the system (one
 // spare block is kept). Under AddressSanitizer every record is a heap block of its own, so
