@@ -100,9 +100,16 @@ expect_presses() {
   : >"$ran"
   local combo
   for combo in "$@"; do press_keys "$combo"; done
+  expect_words_before_sentinel "$expected" "$@"
+}
+
+# Presses the sentinel and checks that exactly the expected words were written before its.
+#   expect_words_before_sentinel EXPECTED COMBO...   (the combinations pressed, for the message)
+expect_words_before_sentinel() {
+  local expected=$1 got
+  shift
   press_keys ctrl+shift+F12
-  wait_for sentinel_ran || fail "the sentinel hotkey did not run"
-  local got
+  wait_for sentinel_ran || fail "the sentinel hotkey did not run: [$(ran_words)]"
   got=$(words_but_sentinel)
   [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
 }
@@ -120,11 +127,7 @@ expect_presses_one_at_a_time() {
     press_keys "$combo"
     wait_for '[ "$(wc -l <"$ran")" -gt "$lines" ]' "$wait" || true
   done
-  press_keys ctrl+shift+F12
-  wait_for sentinel_ran || fail "the sentinel hotkey did not run: [$(ran_words)]"
-  local got
-  got=$(words_but_sentinel)
-  [ "$got" = "$expected" ] || fail "pressing $* started [$got], expected [$expected]"
+  expect_words_before_sentinel "$expected" "$@"
 }
 
 # The X window of zabro's tray icon (empty while there is none).
